@@ -1,0 +1,83 @@
+// The run's record and the two containers the summary scanner fills for the
+// block report: the club's pending entry lines of the block being read, and
+// the callsigns of the club's multi-operator entries of the current input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "streams.h"
+
+namespace tarnquill {
+
+// One record for the whole run.
+struct club_report {
+  text_stream& out;  // the report: standard output or the "-o" file
+  text_stream& err;  // warnings, on standard error
+  std::string category;  // the current block's category line
+  std::string club;      // the club name, matched byte for byte
+  std::string heading;   // the current block's column-heading line
+  std::string marker;    // the "~" line that opened the current block
+  std::uint64_t count = 0;  // club entries reported so far
+  std::optional<std::size_t> score_col;  // nothing when the heading has no "Score"
+  bool multi = false;       // the current block is a multi-operator category
+  std::uint64_t total = 0;  // the club's score over all inputs
+};
+
+// The club's entry lines of the block being read, in input order. They share
+// one buffer, so once it has grown a block costs no allocation per entry.
+class call_list {
+ public:
+  void append(std::string_view text) {
+    text_.append(text);
+    ends_.push_back(text_.size());
+  }
+  bool empty() const { return ends_.empty(); }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// Callsigns ordered byte-wise; looked up without copying the key.
+using callsign_set = std::set<std::string, std::less<>>;
+
+// Appends an entry line to the pending list.
+inline void add_call(call_list& list, std::string_view text) {
+  list.append(text);
+}
+
+// Adds a callsign; a callsign already there is reported as a duplicate on
+// standard error and not added again.
+void add_multi_call(callsign_set& tree, std::string_view call,
+                    text_stream& err);
+
+// True when the tree holds `call`.
+bool find_multi_call(const callsign_set& tree, std::string_view call);
+
+// Writes one finished block: its marker, heading and category lines, the
+// club's entries, and an empty line.
+void print_scores(const call_list& list, callsign_set& tree,
+                  club_report& report);
+
+// Writes the entries, adds their scores to the total and, in a
+// multi-operator block, collects their callsigns.
+void print_calls(const call_list& list, callsign_set& tree,
+                 club_report& report);
+
+}  // namespace tarnquill

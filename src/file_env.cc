@@ -1,0 +1,108 @@
+#include "file_env.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+#endif
+
+namespace tarnquill {
+
+namespace {
+
+#ifdef _WIN32
+// Windows has no inode: a file is its volume and its file index.
+struct file_identity {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  bool operator==(const file_identity&) const = default;
+};
+
+bool identify(const std::string& name, file_identity& id) {
+  HANDLE handle = CreateFileA(name.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!ok) return false;
+  id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return true;
+}
+#else
+struct file_identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const file_identity&) const = default;
+};
+
+bool identify(const std::string& name, file_identity& id) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return false;
+  id = {info.st_dev, info.st_ino};
+  return true;
+}
+#endif
+
+}  // namespace
+
+bool prepare_standard_streams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  return true;
+#else
+  std::signal(SIGPIPE, SIG_IGN);
+  bool stdout_open = true;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) stdout_open = false;
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) ::close(opened);
+  }
+  return stdout_open;
+#endif
+}
+
+file_env::file_env(bool stdout_open)
+    : stdout_(stdout, false, true), stderr_(stderr, false) {
+  if (!stdout_open) stdout_.mark_failed();
+}
+
+std::unique_ptr<byte_source> file_env::open_input(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  return std::make_unique<file_source>(file);
+}
+
+std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
+  // Binary mode: the report's lines carry their own CR LF.
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr) return nullptr;
+  return std::make_unique<file_sink>(file, true);
+}
+
+bool file_env::report_is_input(const std::string& report,
+                               const std::vector<std::string>& inputs) {
+  file_identity target;
+  if (!identify(report, target)) return false;  // it does not exist yet
+  file_identity other;
+  for (const std::string& input : inputs) {
+    if (identify(input, other) && other == target) return true;
+  }
+  return false;
+}
+
+}  // namespace tarnquill

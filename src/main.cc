@@ -1,0 +1,22 @@
+// tarnquill CLUB [-o REPORT] INPUT...
+// Writes one club's part of contest score summaries, and its total score.
+#include <string>
+#include <vector>
+
+#include "file_env.h"
+#include "run.h"
+
+#ifdef _WIN32
+// Ask the MinGW start-up to expand wildcards in the arguments, as a Unix
+// shell would.
+extern "C" {
+int _dowildcard = -1;
+}
+#endif
+
+int main(int argc, char** argv) {
+  bool stdout_open = tarnquill::prepare_standard_streams();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  tarnquill::file_env env(stdout_open);
+  return tarnquill::run(args, env);
+}

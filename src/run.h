@@ -1,0 +1,33 @@
+// One run of the tool: the command line, the banner, the report stream, each
+// input in turn, the total and the closing message. Everything the run reads
+// or writes comes through a run_env, so the executable hands it real files
+// while tests and the fuzzer hand it memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "streams.h"
+
+namespace tarnquill {
+
+class run_env {
+ public:
+  virtual ~run_env() = default;
+  // Nothing when the file cannot be opened.
+  virtual std::unique_ptr<byte_source> open_input(const std::string& name) = 0;
+  virtual std::unique_ptr<byte_sink> open_report(const std::string& name) = 0;
+  virtual byte_sink& standard_output() = 0;
+  virtual byte_sink& standard_error() = 0;
+  // True when the report file already exists as one of the inputs (under
+  // any name), so opening it for writing would destroy that summary.
+  virtual bool report_is_input(const std::string& report,
+                               const std::vector<std::string>& inputs) = 0;
+};
+
+// Runs the tool on the arguments that follow the program name and returns
+// the exit status: 0 after a complete run, 1 otherwise.
+int run(const std::vector<std::string>& args, run_env& env);
+
+}  // namespace tarnquill

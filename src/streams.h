@@ -1,0 +1,118 @@
+// Byte streams the run reads from and writes to. The run only sees these
+// interfaces, so the executable can hand it real files and a test or a fuzzer
+// can hand it memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnquill {
+
+// Where bytes go: a file, standard output, standard error, memory.
+class byte_sink {
+ public:
+  virtual ~byte_sink() = default;
+  // Writes every byte or returns false.
+  virtual bool write(std::string_view bytes) = 0;
+  // Ends the stream; false when the bytes may not all have arrived.
+  virtual bool close() = 0;
+};
+
+// Where an input summary comes from.
+class byte_source {
+ public:
+  virtual ~byte_source() = default;
+  // Reads at most `size` bytes into `buffer`: the count read, 0 at the end of
+  // the input, nothing on a read error.
+  virtual std::optional<std::size_t> read(char* buffer, std::size_t size) = 0;
+};
+
+// A sink over a C stream. An owned stream is closed by close() or at
+// destruction; a borrowed one (standard output, standard error) is flushed
+// by close() and, when `close_borrowed` is set, closed as well.
+class file_sink final : public byte_sink {
+ public:
+  file_sink(std::FILE* file, bool owned, bool close_borrowed = false);
+  ~file_sink() override;
+  file_sink(const file_sink&) = delete;
+  file_sink& operator=(const file_sink&) = delete;
+
+  bool write(std::string_view bytes) override;
+  bool close() override;
+
+  // Marks the sink as failed before anything is written: standard output
+  // that was closed when the program started can never take the report.
+  void mark_failed() { failed_ = true; }
+
+ private:
+  std::FILE* file_;
+  bool owned_;
+  bool close_borrowed_;
+  bool failed_ = false;
+};
+
+// A source over an owned C stream, read without its own buffering: the line
+// reader already reads large blocks.
+class file_source final : public byte_source {
+ public:
+  explicit file_source(std::FILE* file);
+  ~file_source() override;
+  file_source(const file_source&) = delete;
+  file_source& operator=(const file_source&) = delete;
+
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override;
+
+ private:
+  std::FILE* file_;
+};
+
+// Memory for tests and the fuzzer.
+class string_sink final : public byte_sink {
+ public:
+  bool write(std::string_view bytes) override;
+  bool close() override;
+  const std::string& data() const { return data_; }
+
+ private:
+  std::string data_;
+};
+
+class string_source final : public byte_source {
+ public:
+  explicit string_source(std::string_view data) : data_(data) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view data_;
+};
+
+// A buffered writer over a sink: the report and the messages on standard
+// error both go through one. After the first failed write it stays failed and
+// discards what follows, so the run ends the same whatever the buffer size.
+class text_stream {
+ public:
+  explicit text_stream(byte_sink& sink, std::size_t capacity = 64 * 1024);
+  text_stream(const text_stream&) = delete;
+  text_stream& operator=(const text_stream&) = delete;
+
+  void write(std::string_view bytes);
+  // A report line: the text and its CR LF.
+  void line(std::string_view text);
+  // Hands the buffered bytes to the sink.
+  void flush();
+  // Flushes and closes the sink; false if any write or the close failed.
+  bool finish();
+  bool failed() const { return failed_; }
+
+ private:
+  byte_sink& sink_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace tarnquill

@@ -1,0 +1,119 @@
+#include "text_rules.h"
+
+#include <array>
+#include <charconv>
+
+namespace tarnquill {
+
+namespace {
+
+bool is_c_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool is_title_line(std::string_view line) {
+  constexpr std::uint32_t first_year = 1991;
+  std::size_t i = 0;
+  while (i < line.size() && is_c_space(line[i])) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+    negative = line[i] == '-';
+    ++i;
+  }
+  // Stop adding digits once the year is reached: the value can only grow.
+  std::uint32_t value = 0;
+  for (; i < line.size() && is_digit(line[i]); ++i) {
+    if (value < first_year)
+      value = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
+  }
+  return !negative && value >= first_year;
+}
+
+std::string_view operators_key(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  while (i < line.size() && line[i] != ' ') ++i;
+  return line.substr(0, i);
+}
+
+std::string_view entry_callsign(std::string_view entry) {
+  auto separator = [](char c) { return c == ' ' || c == '('; };
+  std::size_t begin = 0;
+  while (begin < entry.size() && separator(entry[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < entry.size() && !separator(entry[end])) ++end;
+  return entry.substr(begin, end - begin);
+}
+
+std::optional<std::size_t> score_column(std::string_view heading) {
+  std::size_t at = heading.find("Score");
+  if (at == std::string_view::npos) return std::nullopt;
+  return at + 4;
+}
+
+bool is_multi_category(std::string_view category) {
+  return contains(category, "M/S") || contains(category, "M/2") ||
+         contains(category, "M/M") || contains(category, "Multi-Op");
+}
+
+std::optional<std::string_view> score_word(std::string_view entry,
+                                           std::size_t score_col) {
+  // An entry shorter than the score column: search from its end, as for an
+  // entry that ends exactly there; nothing outside the line is ever read.
+  std::size_t at = score_col < entry.size() ? score_col : entry.size();
+  while (at == entry.size() || entry[at] != ' ') {
+    if (at == 0) return std::nullopt;
+    --at;
+  }
+  while (at < entry.size() && entry[at] == ' ') ++at;
+  if (at == entry.size()) return std::nullopt;
+  std::size_t end = entry.find(' ', at);
+  if (end == std::string_view::npos) end = entry.size();
+  return entry.substr(at, end - at);
+}
+
+std::optional<std::uint64_t> gather_digits(std::string_view word) {
+  constexpr std::uint64_t max = UINT64_MAX;
+  std::uint64_t value = 0;
+  for (char c : word) {
+    if (!is_digit(c)) continue;
+    auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (max - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::string grouped_total(std::uint64_t total) {
+  // Groups after the leading one are always three digits, zeros included.
+  auto append = [](std::string& out, std::uint64_t value, bool padded) {
+    std::array<char, 24> digits{};
+    char* end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    auto n = static_cast<std::size_t>(end - digits.data());
+    if (padded) out.append(3 - n, '0');
+    out.append(digits.data(), n);
+  };
+  std::string text;
+  if (total >= 1000000) {
+    append(text, total / 1000000, false);
+    text += ',';
+    append(text, total / 1000 % 1000, true);
+    text += ',';
+    append(text, total % 1000, true);
+  } else if (total >= 1000) {
+    append(text, total / 1000, false);
+    text += ',';
+    append(text, total % 1000, true);
+  } else {
+    append(text, total, false);
+  }
+  return text;
+}
+
+}  // namespace tarnquill
