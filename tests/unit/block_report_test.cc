@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "club_report.h"
+
+namespace tarnquill {
+namespace {
+
+struct block_result {
+  std::string report;
+  std::string err;
+  std::uint64_t total;
+  std::uint64_t count;
+  std::vector<std::string> calls;
+};
+
+block_result print_block(const std::string& heading, const std::string& category,
+                         const std::vector<std::string>& entries,
+                         std::uint64_t total_before = 0) {
+  string_sink out_sink, err_sink;
+  text_stream out(out_sink), err(err_sink);
+  club_report report{out, err, category, "Club", heading, "~~~", 0, std::nullopt,
+                     false, total_before};
+  call_list pending;
+  for (const auto& entry : entries) add_call(pending, entry);
+  callsign_set tree;
+  print_scores(pending, tree, report);
+  out.finish();
+  err.finish();
+  return {out_sink.data(), err_sink.data(), report.total, report.count,
+          std::vector<std::string>(tree.begin(), tree.end())};
+}
+
+const std::string heading = "Call        Score  QSOs  Club";
+
+TEST(PrintScores, WritesHeadingLinesEntriesAndAnEmptyLine) {
+  block_result got = print_block(heading, "Single Op High Power",
+                                 {"Q1AA    1,234,567  1500  Club", "Q1AB          n/a  Club"});
+  EXPECT_EQ("~~~\r\n" + heading + "\r\nSingle Op High Power\r\n"
+            "Q1AA    1,234,567  1500  Club\r\nQ1AB          n/a  Club\r\n\r\n",
+            got.report);
+  EXPECT_EQ(1234567u, got.total);
+  EXPECT_EQ(2u, got.count);  // a score word with no digit still counts
+  EXPECT_TRUE(got.calls.empty());
+  EXPECT_EQ("", got.err);
+}
+
+TEST(PrintScores, MultiOperatorBlocksCollectCallsigns) {
+  block_result got = print_block(heading, "Multi-Op Two Transmitter (M/2)",
+                                 {"Q1XX (Q1CC)  2,000,000  3000  Club",
+                                  "( (             7  Club",
+                                  "Q1AA               1  Club", "Q1XX              3  Club",
+                                  " (( "});
+  // "(" separates words like a space; an entry with no word adds no callsign.
+  EXPECT_EQ((std::vector<std::string>{"7", "Q1AA", "Q1XX"}), got.calls);
+  EXPECT_EQ("Duplicat call: Q1XX\nNo score found, entry adds 0:  (( \n", got.err);
+  EXPECT_EQ(2000011u, got.total);
+  EXPECT_EQ(5u, got.count);
+}
+
+TEST(PrintScores, HeadingWithoutScoreCountsEntriesAsZero) {
+  block_result got = print_block("Call  Points  Club", "Single Op",
+                                 {"Q1AA  1,000  Club", "Q1AB  2,000  Club"});
+  EXPECT_EQ(0u, got.total);
+  EXPECT_EQ(2u, got.count);
+  EXPECT_EQ("No \"Score\" in column heading, its entries add 0: Call  Points  Club\n",
+            got.err);
+  EXPECT_NE(std::string::npos, got.report.find("Q1AB  2,000  Club\r\n\r\n"));
+}
+
+TEST(PrintScores, ScoresThatCannotBeAddedAreWarnedAndSkipped) {
+  struct {
+    const char* name;
+    std::string entry;
+    std::uint64_t total_before;
+    std::uint64_t total_after;
+    std::string warning;
+  } cases[] = {
+      {"no space left of the column", "Q1AA,1,234,567,Club", 0, 0,
+       "No score found, entry adds 0: Q1AA,1,234,567,Club\n"},
+      {"no word after the space", "Q1AA            ", 0, 0,
+       "No score found, entry adds 0: Q1AA            \n"},
+      {"score beyond 64 bits", "Q1AA 99999999999999999999999 Club", 5, 5,
+       "Score too large, not added: Q1AA 99999999999999999999999 Club\n"},
+      {"total would overflow", "Q1AA    1,234,567  Club", UINT64_MAX - 10, UINT64_MAX - 10,
+       "Total would overflow, score not added: Q1AA    1,234,567  Club\n"},
+      {"total reaches the limit", "Q1AA           10  Club", UINT64_MAX - 10, UINT64_MAX, ""},
+  };
+  for (const auto& c : cases) {
+    block_result got = print_block(heading, "Single Op", {c.entry}, c.total_before);
+    EXPECT_EQ(c.total_after, got.total) << c.name;
+    EXPECT_EQ(1u, got.count) << c.name;
+    EXPECT_EQ(c.warning, got.err) << c.name;
+  }
+}
+
+TEST(CallsignSet, FindsOnlyWholeCallsigns) {
+  string_sink sink;
+  text_stream err(sink);
+  callsign_set tree;
+  add_multi_call(tree, "Q1XX", err);
+  add_multi_call(tree, "Q1X", err);
+  EXPECT_TRUE(find_multi_call(tree, "Q1XX"));
+  EXPECT_TRUE(find_multi_call(tree, "Q1X"));
+  EXPECT_FALSE(find_multi_call(tree, "Q1XXX"));
+  EXPECT_FALSE(find_multi_call(tree, "q1xx"));
+  err.finish();
+  EXPECT_EQ("", sink.data());
+}
+
+}  // namespace
+}  // namespace tarnquill

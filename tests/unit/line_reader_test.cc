@@ -1,0 +1,127 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnquill {
+namespace {
+
+// Hands out its bytes a few at a time, as a pipe may.
+class trickle_source final : public byte_source {
+ public:
+  trickle_source(std::string data, std::size_t step) : data_(std::move(data)), step_(step) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+    std::size_t n = std::min({size, step_, data_.size() - at_});
+    data_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string data_;
+  std::size_t step_;
+  std::size_t at_ = 0;
+};
+
+// Gives some bytes, then fails.
+class failing_source final : public byte_source {
+ public:
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+    if (done_) return std::nullopt;
+    done_ = true;
+    std::string first = "first\nsecond\npart";
+    std::size_t n = std::min(size, first.size());
+    first.copy(buffer, n);
+    return n;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+std::vector<std::string> read_all(byte_source& source, std::size_t block) {
+  line_reader reader(block);
+  reader.start(source);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line)) lines.emplace_back(line);
+  EXPECT_FALSE(reader.failed());
+  return lines;
+}
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+using lines = std::vector<std::string>;
+
+TEST(LineReader, PiecesOfAtMost255BytesCutAtCrLfNul) {
+  std::string a254 = repeat('a', 254), a255 = repeat('a', 255);
+  struct {
+    const char* name;
+    std::string input;
+    lines expected;
+  } cases[] = {
+      {"empty input", "", {}},
+      {"lf ends", "one\ntwo\n", {"one", "two"}},
+      {"crlf ends", "one\r\ntwo\r\n", {"one", "two"}},
+      {"no last line end", "one\ntwo", {"one", "two"}},
+      {"empty lines", "\n\r\n\n", {"", "", ""}},
+      {"only crs", "\r\r\r\r", {""}},
+      {"cr inside a line", "ab\rcd\n", {"ab"}},
+      {"trailing blanks kept", "ab \t\n", {"ab \t"}},
+      {"nul ends the text", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},
+      {"254 and lf", a254 + "\n", {a254}},
+      {"254, cr and lf", a254 + "\r\n", {a254, ""}},
+      {"253, cr and lf", repeat('a', 253) + "\r\n", {repeat('a', 253)}},
+      {"255 and lf", a255 + "\nx\n", {a255, "", "x"}},
+      {"256 and lf", a255 + "b\n", {a255, "b"}},
+      {"300 characters", a255 + repeat('b', 45) + "\n", {a255, repeat('b', 45)}},
+      {"600 characters", a255 + a255 + repeat('c', 90) + "\n",
+       {a255, a255, repeat('c', 90)}},
+      {"510 characters", a255 + a255 + "\n", {a255, a255, ""}},
+      {"long without lf", a255 + "tail", {a255, "tail"}},
+      {"cr in the first piece", "ab\r" + repeat('z', 300) + "\n",
+       {"ab", repeat('z', 300 - 252)}},
+  };
+  for (const auto& c : cases) {
+    // The same lines whatever the block size and however the bytes arrive.
+    for (std::size_t block : {std::size_t{0}, std::size_t{600}, std::size_t{1} << 20}) {
+      for (std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+        trickle_source source(c.input, step);
+        EXPECT_EQ(c.expected, read_all(source, block))
+            << c.name << ", block " << block << ", step " << step;
+      }
+    }
+  }
+}
+
+TEST(LineReader, ReadErrorEndsTheInputAndIsReported) {
+  failing_source source;
+  line_reader reader;
+  reader.start(source);
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("first", line);
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("second", line);
+  EXPECT_FALSE(reader.next(line));
+  EXPECT_TRUE(reader.failed());
+}
+
+TEST(LineReader, StartsAfreshForEachInput) {
+  line_reader reader;
+  string_source first("a\nunfinished");
+  reader.start(first);
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("a", line);
+  string_source second("b\n");
+  reader.start(second);
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("b", line);
+  EXPECT_FALSE(reader.next(line));
+}
+
+}  // namespace
+}  // namespace tarnquill

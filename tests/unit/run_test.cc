@@ -1,0 +1,161 @@
+// Whole runs in memory: the command line, the streams and the exit status.
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "memory_env.h"
+
+namespace tarnquill {
+namespace {
+
+const std::string worked_example =
+    "Results compiled from posted reports\r\n"
+    "2009 Sample Contest, CW\r\n"
+    "Claimed scores\r\n"
+    "\r\n"
+    "~~~~~~~~~~~~~~~~~~~~\r\n"
+    "Call        Score  QSOs  Club\r\n"
+    "Single Op High Power\r\n"
+    "Q1AA    1,234,567  1500  Alpha Club\r\n"
+    "Q2BB      765,432  1000  Beta Club\r\n"
+    "~~~~~~~~~~~~~~~~~~~~\r\n"
+    "Call        Score  QSOs  Club\r\n"
+    "Multi-Op Two Transmitter (M/2)\r\n"
+    "Q1XX (Q1CC)  2,000,000  3000  Alpha Club\r\n"
+    "Operators:\r\n"
+    "Q1XX   Q1CC Q1DD\r\n"
+    "Q2YY   Q2EE\r\n";
+
+const std::string worked_report =
+    "2009 Sample Contest, CW\r\n"
+    "Claimed scores\r\n"
+    "\r\n"
+    "~~~~~~~~~~~~~~~~~~~~\r\n"
+    "Call        Score  QSOs  Club\r\n"
+    "Single Op High Power\r\n"
+    "Q1AA    1,234,567  1500  Alpha Club\r\n"
+    "\r\n"
+    "~~~~~~~~~~~~~~~~~~~~\r\n"
+    "Call        Score  QSOs  Club\r\n"
+    "Multi-Op Two Transmitter (M/2)\r\n"
+    "Q1XX (Q1CC)  2,000,000  3000  Alpha Club\r\n"
+    "\r\n"
+    "Operators:\r\n"
+    "\r\n"
+    "Q1XX   Q1CC Q1DD\r\n"
+    "\r\n";
+
+const std::string banner =
+    "\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\n";
+const std::string usage =
+    "Usage:\tTarnquill \"Club\" [-o <output.txt>] <input1.txt> [<input2.txt> ...]\n";
+
+struct outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+outcome run_with(memory_env& env, const std::vector<std::string>& args) {
+  int status = run(args, env);
+  // The build stamp changes with every build.
+  std::string err = std::regex_replace(
+      env.err.data(), std::regex("Quennick - [A-Z][a-z]{2} [ 0-9]\\d \\d{4} \\d\\d:\\d\\d:\\d\\d\n"),
+      "Quennick - STAMP\n");
+  return {status, env.out.data(), err};
+}
+
+TEST(Run, WorkedExample) {
+  memory_env env;
+  env.inputs["worked.txt"] = worked_example;
+  outcome got = run_with(env, {"Alpha Club", "worked.txt"});
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ(worked_report + "Total Alpha Club club score is 3,234,567\r\n", got.out);
+  EXPECT_EQ(banner + "\r\nWrote 2 Alpha Club scores to stdout\r\n", got.err);
+}
+
+TEST(Run, ReportFileGetsTheTotalTwice) {
+  memory_env env;
+  env.inputs["worked.txt"] = worked_example;
+  outcome got = run_with(env, {"Alpha Club", "-o", "club.txt", "worked.txt"});
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ("", got.out);
+  EXPECT_EQ(worked_report + "Total Alpha Club club score is 3,234,567\r\n",
+            env.reports["club.txt"].data());
+  EXPECT_EQ(banner +
+                "Total Alpha Club club score is 3,234,567\r\n"
+                "\r\nWrote 2 Alpha Club scores to club.txt\r\n",
+            got.err);
+}
+
+TEST(Run, CommandLineErrors) {
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"nothing", {}, 1, "", usage},
+      {"club alone", {"Alpha"}, 1, "", usage},
+      {"-o without a name", {"Alpha", "-o"}, 1, "", banner + usage},
+      {"missing input", {"Alpha", "nope.txt"}, 1, "", banner + "Can't open input file nope.txt\n\n"},
+      {"report is an input", {"Alpha", "-o", "worked.txt", "a.txt", "worked.txt"}, 1, "",
+       banner + "Report file worked.txt is also an input file\n\n"},
+  };
+  for (auto& c : cases) {
+    memory_env env;
+    env.inputs["worked.txt"] = worked_example;
+    env.inputs["a.txt"] = "";
+    outcome got = run_with(env, c.args);
+    EXPECT_EQ(c.status, got.status) << c.name;
+    EXPECT_EQ(c.err, got.err) << c.name;
+    EXPECT_EQ(c.out, got.out) << c.name;
+    EXPECT_TRUE(env.reports.empty()) << c.name;
+  }
+}
+
+TEST(Run, DashOElsewhereIsAnInputName) {
+  memory_env env;
+  env.inputs["worked.txt"] = worked_example;
+  outcome got = run_with(env, {"Alpha Club", "worked.txt", "-o", "club.txt"});
+  EXPECT_EQ(1, got.status);
+  // The first input is reported; no total and no closing message.
+  EXPECT_EQ(worked_report, got.out);
+  EXPECT_EQ(banner + "Can't open input file -o\n\n", got.err);
+}
+
+TEST(Run, ReportWithoutInputsHoldsOnlyTheTotal) {
+  memory_env env;
+  outcome got = run_with(env, {"Alpha Club", "-o", "club.txt"});
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ("Total Alpha Club club score is 0\r\n", env.reports["club.txt"].data());
+  EXPECT_EQ(banner + "Total Alpha Club club score is 0\r\n\r\nWrote 0 Alpha Club scores to club.txt\r\n",
+            got.err);
+}
+
+TEST(Run, ClubNameIsTextNeverAFormat) {
+  memory_env env;
+  env.inputs["s.txt"] = "2009 T\n~\nCall Score\nSingle\nQ1       7 %s%n%x\n";
+  outcome got = run_with(env, {"%s%n%x", "s.txt"});
+  EXPECT_EQ(0, got.status);
+  EXPECT_NE(std::string::npos, got.out.find("Total %s%n%x club score is 7\r\n"));
+  EXPECT_NE(std::string::npos, got.err.find("Wrote 1 %s%n%x scores to stdout"));
+}
+
+TEST(Run, LongClubNameIsKeptWhole) {
+  std::string club(10000, 'C');
+  memory_env env;
+  env.inputs["s.txt"] = "2009 T\n~\nCall Score\nSingle\nQ1  7 " + club + "\n";
+  outcome got = run_with(env, {club, "s.txt"});
+  EXPECT_EQ(0, got.status);
+  // 10000 characters never fit a 255-byte line: no entry, total 0.
+  EXPECT_NE(std::string::npos, got.out.find("Total " + club + " club score is 0\r\n"));
+}
+
+}  // namespace
+}  // namespace tarnquill

@@ -1,0 +1,169 @@
+#include "scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "line_reader.h"
+
+namespace tarnquill {
+namespace {
+
+struct scanned {
+  std::string report;
+  std::string err;
+  std::uint64_t total = 0;
+  std::uint64_t count = 0;
+};
+
+// Scans summaries (lines joined by LF) as one run does, without the total.
+scanned scan(const std::vector<std::string>& inputs, const std::string& club) {
+  string_sink out_sink, err_sink;
+  text_stream out(out_sink), err(err_sink);
+  club_report report{out, err, {}, club, {}, {}, 0, std::nullopt, false, 0};
+  scanner state;
+  line_reader reader;
+  for (const std::string& input : inputs) {
+    string_source source(input);
+    reader.start(source);
+    std::string_view line;
+    while (reader.next(line)) scan_line(state, report, line);
+    end_input(state, report);
+  }
+  out.finish();
+  err.finish();
+  return {out_sink.data(), err_sink.data(), report.total, report.count};
+}
+
+// Report lines joined, each with its CR LF.
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string title = "2009 Test Contest\nPreamble\n";
+const std::string block =
+    "~~~~\nCall  Score Club\nSingle Op\nQ1AA  1,000 Alpha\nQ2BB      5 Beta\n";
+
+TEST(Scanner, NoClubEntryLeavesTitlePreambleAndEmptyLine) {
+  scanned got = scan({title + block}, "Gamma");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", ""}), got.report);
+  EXPECT_EQ(0u, got.total);
+  EXPECT_EQ(0u, got.count);
+}
+
+TEST(Scanner, LinesBeforeTheTitleAreSkipped) {
+  scanned got = scan({"junk\n1990 too early\n" + title + block}, "Alpha");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", "~~~~", "Call  Score Club",
+                  "Single Op", "Q1AA  1,000 Alpha", "", ""}),
+            got.report);
+  EXPECT_EQ(1000u, got.total);
+  EXPECT_EQ(1u, got.count);
+}
+
+TEST(Scanner, LaterInputsGiveOnlyTheirBlocks) {
+  scanned got = scan({title + block, "2010 Other\nIts preamble\n" + block}, "Alpha");
+  std::string block_report = crlf({"~~~~", "Call  Score Club", "Single Op",
+                                   "Q1AA  1,000 Alpha", ""});
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble"}) + block_report + "\r\n" +
+                block_report + "\r\n",
+            got.report);
+  EXPECT_EQ(2000u, got.total);
+}
+
+TEST(Scanner, FirstInputWithoutTitleStillLetsLaterBlocksThrough) {
+  scanned got = scan({"no title here\n" + block, block}, "Alpha");
+  EXPECT_EQ(crlf({"", "~~~~", "Call  Score Club", "Single Op", "Q1AA  1,000 Alpha", "", ""}),
+            got.report);
+}
+
+TEST(Scanner, OperatorsLineOnlyAfterInMultiOpEntries) {
+  std::string multi =
+      "~~~~\nCall  Score Club\nMulti-Op (M/S)\nQ1XX (Q1CC) 2,000 Alpha\n"
+      "Q3ZZ  7 Beta\nOperators: list\nQ1XX Q1CC Q1DD\nQ3ZZ Q3AA\n Q1XX lead\n";
+  scanned got = scan({title + multi}, "Alpha");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", "~~~~", "Call  Score Club",
+                  "Multi-Op (M/S)", "Q1XX (Q1CC) 2,000 Alpha", "", "Operators: list",
+                  "", "Q1XX Q1CC Q1DD", ""}),
+            got.report);
+
+  // Single-operator club entries only: the section is read silently.
+  std::string single = block + "Operators:\nQ1AA Q1AA\n";
+  got = scan({title + single}, "Alpha");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", "~~~~", "Call  Score Club",
+                  "Single Op", "Q1AA  1,000 Alpha", "", ""}),
+            got.report);
+}
+
+TEST(Scanner, MarkerAndOperatorsWinOverTheClubName) {
+  std::string text = title +
+                     "~~ Alpha\nCall  Score Club\nMulti-Op\nQ1XX     10 Alpha\n"
+                     "~ Alpha again\nCall  Score Club\nM/M\nQ2XX     20 Alpha\n"
+                     "Operators: Alpha\nQ2XX ops\n~ marker in section\nQ1XX ops\n";
+  scanned got = scan({text}, "Alpha");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", "~~ Alpha", "Call  Score Club",
+                  "Multi-Op", "Q1XX     10 Alpha", "", "~ Alpha again", "Call  Score Club",
+                  "M/M", "Q2XX     20 Alpha", "", "Operators: Alpha", "", "Q2XX ops",
+                  "Q1XX ops", ""}),
+            got.report);
+  EXPECT_EQ(30u, got.total);
+}
+
+TEST(Scanner, OperatorsLineInThePreambleIsPreamble) {
+  scanned got = scan({"2009 T\nOperators: none\n" + block}, "Alpha");
+  EXPECT_EQ(crlf({"2009 T", "Operators: none", "~~~~", "Call  Score Club", "Single Op",
+                  "Q1AA  1,000 Alpha", "", ""}),
+            got.report);
+}
+
+TEST(Scanner, InputEndingInsideABlockWritesItThere) {
+  scanned got = scan({title + block, "~~~~\nCall  Score Club\nM/2\nQ9XX      3 Alpha\n"},
+                     "Alpha");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", "~~~~", "Call  Score Club",
+                  "Single Op", "Q1AA  1,000 Alpha", "", "", "~~~~", "Call  Score Club",
+                  "M/2", "Q9XX      3 Alpha", "", ""}),
+            got.report);
+  EXPECT_EQ(1003u, got.total);
+}
+
+TEST(Scanner, BlockCutOffBeforeItsCategoryIsAbandoned) {
+  scanned got = scan({title + "~~~~\nCall  Score Club\n", "x Alpha\n" + block}, "Alpha");
+  EXPECT_EQ(crlf({"2009 Test Contest", "Preamble", "", "~~~~", "Call  Score Club",
+                  "Single Op", "Q1AA  1,000 Alpha", "", ""}),
+            got.report);
+}
+
+TEST(Scanner, DuplicateCallsignsPerInput) {
+  std::string multi =
+      "~~~~\nCall  Score Club\nM/S\nQ1XX      1 Alpha\nQ1XX      2 Alpha\n"
+      "~~~~\nCall  Score Club\nM/2\nQ1XX      3 Alpha\n";
+  scanned got = scan({title + multi}, "Alpha");
+  EXPECT_EQ("Duplicat call: Q1XX\nDuplicat call: Q1XX\n", got.err);
+  EXPECT_EQ(6u, got.total);
+  EXPECT_EQ(3u, got.count);
+  // The tree is emptied between inputs.
+  std::string once = "~~~~\nCall  Score Club\nM/S\nQ1XX      1 Alpha\n";
+  got = scan({title + once, once}, "Alpha");
+  EXPECT_EQ("", got.err);
+}
+
+TEST(Scanner, EmptyClubNameMatchesEveryEntryLine) {
+  scanned got = scan({title + block}, "");
+  EXPECT_EQ(2u, got.count);
+  EXPECT_EQ(1005u, got.total);
+}
+
+TEST(Scanner, TheClubNameIsMatchedOnlyInALineText) {
+  // After a CR, past a NUL, or across a 255-byte piece boundary, the name
+  // is not in any line.
+  std::string text = title + "~~~~\nCall  Score Club\nSingle\nQ1 1 x\rAlpha\n" +
+                     std::string("Q2 2 x\0Alpha\n", 13) + "Q3 3 " +
+                     std::string(247, 'x') + "Alpha\n";
+  scanned got = scan({text}, "Alpha");
+  EXPECT_EQ(0u, got.count);
+}
+
+}  // namespace
+}  // namespace tarnquill

@@ -1,0 +1,171 @@
+#include "text_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tarnquill {
+namespace {
+
+TEST(TitleLine, LeadingIntegerOfAtLeast1991) {
+  struct {
+    const char* line;
+    bool title;
+  } cases[] = {
+      {"2009 Sample Contest, CW", true},
+      {"1991", true},
+      {"1990 is too early", false},
+      {"Results compiled from posted reports", false},
+      {"", false},
+      {"  \t\v\f2009 after white space", true},
+      {"+2009", true},
+      {"-2009", false},
+      {"x2009", false},
+      {"20 09", false},
+      {"2009abc", true},
+      {"99999999999999999999999999999999999999", true},
+      {"-99999999999999999999999999999999999999", false},
+      {"00000000000000000000002009", true},
+      {"+ 2009", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.title, is_title_line(c.line)) << c.line;
+}
+
+TEST(OperatorsKey, FirstWordFromTheVeryStart) {
+  struct {
+    const char* line;
+    const char* key;
+  } cases[] = {
+      {"Q1XX   Q1CC Q1DD", "Q1XX"},
+      {"Q1XX", "Q1XX"},
+      {"  Q1XX Q1CC", "  Q1XX"},
+      {"Q1XX(Q1CC) Q1DD", "Q1XX(Q1CC)"},
+      {"Q1XX\tQ1CC Q1DD", "Q1XX\tQ1CC"},
+      {"   ", "   "},
+      {"", ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 tail", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.key, operators_key(c.line)) << c.line;
+}
+
+TEST(EntryCallsign, FirstWordSeparatedBySpaceOrParenthesis) {
+  struct {
+    const char* entry;
+    const char* call;
+  } cases[] = {
+      {"Q1XX (Q1CC)  2,000,000  3000  Alpha Club", "Q1XX"},
+      {"Q1XX(Q1CC) 2,000", "Q1XX"},
+      {"  ((Q1XX 2,000", "Q1XX"},
+      {"Q1XX\t2,000", "Q1XX\t2,000"},
+      {" ( ( ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.call, entry_callsign(c.entry)) << c.entry;
+}
+
+TEST(ScoreColumn, LastLetterOfFirstScore) {
+  EXPECT_EQ(std::optional<std::size_t>(16), score_column("Call        Score  QSOs  Club"));
+  EXPECT_EQ(std::optional<std::size_t>(4), score_column("Score"));
+  EXPECT_EQ(std::optional<std::size_t>(9), score_column("Call Score Score"));
+  EXPECT_EQ(std::nullopt, score_column("Call        Points  QSOs"));
+  EXPECT_EQ(std::nullopt, score_column("Call        score"));
+}
+
+TEST(MultiCategory, FourMarksCaseSensitive) {
+  struct {
+    const char* category;
+    bool multi;
+  } cases[] = {
+      {"Multi-Op Two Transmitter (M/2)", true},
+      {"Multi-Single (M/S)", true},
+      {"(M/M)", true},
+      {"Multi-Op", true},
+      {"M/2", true},
+      {"Single Op High Power", false},
+      {"multi-op m/s", false},
+      {"Multi-Operator", true},
+      {"Multi Op", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.multi, is_multi_category(c.category)) << c.category;
+}
+
+TEST(ScoreWord, SearchesLeftFromTheScoreColumn) {
+  struct {
+    const char* entry;
+    std::size_t column;
+    std::optional<std::string> word;
+  } cases[] = {
+      {"Q1AA    1,234,567  1500  Alpha Club", 16, "1,234,567"},
+      {"Q1XX (Q1CC)  2,000,000  3000  Alpha Club", 16, "2,000,000"},
+      // A space at the column: the next word to its right.
+      {"Q1AA            55  Alpha", 12, "55"},
+      // An entry exactly as long as the column: its end counts as a non-space.
+      {"Q1AA 1234", 9, "1234"},
+      // Shorter than the column: search from its end.
+      {"Q1AA 1234", 40, "1234"},
+      // Trailing spaces stay in a line: searching from its end finds no word.
+      {"Q1AA 1234   ", 40, std::nullopt},
+      // A tab is part of a word, not a separator.
+      {"Q1AA\t1234 Alpha", 6, std::nullopt},
+      // No space at or left of the start, or no word after it.
+      {"Q1AA,1234", 6, std::nullopt},
+      {"", 0, std::nullopt},
+      {"", 16, std::nullopt},
+      {"Q1AA      ", 7, std::nullopt},
+      {"Q1AA      ", 40, std::nullopt},
+      // Column 0 holding a space: the first word.
+      {" 77 x", 0, "77"},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string_view> got = score_word(c.entry, c.column);
+    std::optional<std::string> word;
+    if (got) word = std::string(*got);
+    EXPECT_EQ(c.word, word) << '"' << c.entry << "\" at " << c.column;
+  }
+}
+
+TEST(GatherDigits, DigitsInOrderAnyLength) {
+  struct {
+    const char* word;
+    std::optional<std::uint64_t> value;
+  } cases[] = {
+      {"1,234,567", 1234567},
+      {"12.345", 12345},
+      {"n/a", 0},
+      {"", 0},
+      {"0000000000000000000000000000000000042", 42},
+      {"18446744073709551615", UINT64_MAX},
+      {"18,446,744,073,709,551,615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"a1b2c3", 123},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, gather_digits(c.word)) << c.word;
+}
+
+TEST(GroupedTotal, MillionsThousandsUnits) {
+  struct {
+    std::uint64_t total;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {5, "5"},
+      {999, "999"},
+      {1000, "1,000"},
+      {1234, "1,234"},
+      {999999, "999,999"},
+      {1000000, "1,000,000"},
+      {1000567, "1,000,567"},
+      {12000345, "12,000,345"},
+      {999999999, "999,999,999"},
+      {1234567890, "1234,567,890"},
+      {UINT64_MAX, "18446744073709,551,615"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, grouped_total(c.total)) << c.total;
+}
+
+}  // namespace
+}  // namespace tarnquill

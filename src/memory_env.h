@@ -1,0 +1,54 @@
+// A run environment held in memory: named inputs, a captured report file,
+// standard output and standard error. Tests and the fuzzer run the same code
+// as the executable through it, with no files on disk.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "run.h"
+
+namespace tarnquill {
+
+class memory_env final : public run_env {
+ public:
+  // Inputs by name; a name that is not here cannot be opened.
+  std::map<std::string, std::string> inputs;
+  // Report files written by the run, by name.
+  std::map<std::string, string_sink> reports;
+  string_sink out;
+  string_sink err;
+
+  std::unique_ptr<byte_source> open_input(const std::string& name) override {
+    auto found = inputs.find(name);
+    if (found == inputs.end()) return nullptr;
+    return std::make_unique<string_source>(found->second);
+  }
+
+  std::unique_ptr<byte_sink> open_report(const std::string& name) override {
+    // The run owns what it opens; this forwards to a sink the test can read.
+    class forward final : public byte_sink {
+     public:
+      explicit forward(string_sink& target) : target_(target) {}
+      bool write(std::string_view bytes) override { return target_.write(bytes); }
+      bool close() override { return target_.close(); }
+
+     private:
+      string_sink& target_;
+    };
+    return std::make_unique<forward>(reports[name]);
+  }
+
+  byte_sink& standard_output() override { return out; }
+  byte_sink& standard_error() override { return err; }
+
+  bool report_is_input(const std::string& report,
+                       const std::vector<std::string>& names) override {
+    if (inputs.find(report) == inputs.end()) return false;
+    for (const std::string& name : names)
+      if (name == report) return true;
+    return false;
+  }
+};
+
+}  // namespace tarnquill
