@@ -157,5 +157,29 @@ TEST(Run, LongClubNameIsKeptWhole) {
   EXPECT_NE(std::string::npos, got.out.find("Total " + club + " club score is 0\r\n"));
 }
 
+TEST(Run, OutOfMemoryEndsTheRunKeepingTheReport) {
+  // Runs out of memory when asked for its second input.
+  class exhausted_env final : public run_env {
+   public:
+    memory_env inner;
+    std::unique_ptr<byte_source> open_input(const std::string& name) override {
+      if (name == "second.txt") throw std::bad_alloc();
+      return inner.open_input(name);
+    }
+    std::unique_ptr<byte_sink> open_report(const std::string& name) override {
+      return inner.open_report(name);
+    }
+    byte_sink& standard_output() override { return inner.out; }
+    byte_sink& standard_error() override { return inner.err; }
+    bool report_is_input(const std::string&, const std::vector<std::string>&) override {
+      return false;
+    }
+  } env;
+  env.inner.inputs["worked.txt"] = worked_example;
+  EXPECT_EQ(1, run({"Alpha Club", "worked.txt", "second.txt"}, env));
+  EXPECT_EQ(worked_report, env.inner.out.data());
+  EXPECT_NE(std::string::npos, env.inner.err.data().find("\n\nOut of memory\n"));
+}
+
 }  // namespace
 }  // namespace tarnquill

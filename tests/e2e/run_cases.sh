@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs every case of cases.txt against the executable given as $1 and
+# compares status, standard output, standard error and the report file byte
+# for byte. With --bless it writes the expected files instead (review them!).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+bless=${2:-}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+passed=0 failed=0
+trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; s=${s%"${s##*[![:space:]]}"}; printf '%s' "$s"; }
+
+same() {  # expected actual label
+  if cmp -s "$1" "$2"; then return 0; fi
+  echo "  $3 differs (expected, then actual):"
+  od -c "$1" | head -20 | sed 's/^/    /'
+  echo "    --"
+  od -c "$2" | head -20 | sed 's/^/    /'
+  return 1
+}
+
+while IFS='|' read -r name status mode args; do
+  name=$(trim "$name")
+  [[ -z $name || $name == \#* ]] && continue
+  status=$(trim "$status") mode=$(trim "$mode") args=$(trim "${args:-}")
+  work=$scratch/$name
+  mkdir -p "$work"
+  cp -p "$here"/fixtures/* "$work"/
+  mkdir "$work/adir"
+  ln "$work/worked.txt" "$work/hardlink.txt"
+  ln -s worked.txt "$work/symlink.txt"
+  (
+    cd "$work" || exit 99
+    eval "set -- $args"
+    : >stdout
+    case $mode in
+      pipe) "$tool" "$@" >stdout 2>stderr ;;
+      full) "$tool" "$@" >/dev/full 2>stderr ;;
+      closed) "$tool" "$@" 2>stderr >&- ;;
+    esac
+    echo $? >status
+  )
+  sed -E 's/^Quennick - [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$/Quennick - STAMP/' \
+    "$work/stderr" >"$work/stderr.masked"
+  expected=$here/expected/$name
+  if [[ $bless == --bless ]]; then
+    cp "$work/stdout" "$expected.out"
+    cp "$work/stderr.masked" "$expected.err"
+    if [[ -f $work/report.txt ]]; then cp "$work/report.txt" "$expected.report"; else rm -f "$expected.report"; fi
+    echo "blessed $name (status $(cat "$work/status"))"
+    continue
+  fi
+  ok=true
+  actual_status=$(cat "$work/status")
+  if [[ $actual_status != "$status" ]]; then
+    echo "  status $actual_status, expected $status"
+    ok=false
+  fi
+  same "$expected.out" "$work/stdout" stdout || ok=false
+  same "$expected.err" "$work/stderr.masked" stderr || ok=false
+  if [[ -f $expected.report ]]; then
+    same "$expected.report" "$work/report.txt" report.txt || ok=false
+  elif [[ -e $work/report.txt ]]; then
+    echo "  report.txt written, none expected"
+    ok=false
+  fi
+  # No input summary is ever changed.
+  for fixture in "$here"/fixtures/*; do
+    same "$fixture" "$work/$(basename "$fixture")" "input $(basename "$fixture")" || ok=false
+  done
+  if $ok; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $name"
+    failed=$((failed + 1))
+  fi
+done <"$here/cases.txt"
+
+echo "end-to-end: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
