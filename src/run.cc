@@ -118,8 +118,7 @@ int report_run::read_inputs(const std::vector<std::string>& args,
       return 1;
     }
     reader.start(*source);
-    std::string_view line;
-    while (reader.next(line)) scan_line(scan, report, line);
+    scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
       return 1;

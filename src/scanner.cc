@@ -1,5 +1,7 @@
 #include "scanner.h"
 
+#include <array>
+
 #include "messages.h"
 #include "text_rules.h"
 
@@ -72,6 +74,28 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
     case scan_state::OPERATORS:
       scan_operator(scan, report, line);
       return;
+  }
+}
+
+void scan_input(scanner& scan, club_report& report, line_reader& reader) {
+  static constexpr std::string_view operators_mark = "Operators:";
+  const std::array<std::string_view, 2> entry_needles{report.club, operators_mark};
+  std::string_view line;
+  for (;;) {
+    if (reader.at_line_start()) {
+      // Among entries only marker lines, "Operators:" lines and the club's
+      // lines matter; the operators section matters only when the club has
+      // multi-operator stations; a later input's preamble is silent up to its
+      // first marker line.
+      if (scan.state == scan_state::ENTRIES)
+        reader.skip_lines(entry_needles, true);
+      else if (scan.state == scan_state::OPERATORS && scan.callsigns.empty())
+        reader.skip_rest();
+      else if (scan.state == scan_state::PREAMBLE && scan.later_input)
+        reader.skip_lines({}, true);
+    }
+    if (!reader.next(line)) return;
+    scan_line(scan, report, line);
   }
 }
 

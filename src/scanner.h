@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "club_report.h"
+#include "line_reader.h"
 
 namespace tarnquill {
 
@@ -25,6 +26,11 @@ struct scanner {
 
 // Handles one line's text (no CR or LF, at most 255 bytes).
 void scan_line(scanner& scan, club_report& report, std::string_view line);
+
+// Handles every line of one input, as scan_line() would, but skips the runs
+// of lines that the current state can only ignore without handing them out
+// one by one. It does not end the input; the reader tells a read error.
+void scan_input(scanner& scan, club_report& report, line_reader& reader);
 
 // Ends an input: writes a block still pending and an empty line, and forgets
 // the input's callsigns.

@@ -1,0 +1,134 @@
+// The block-searching scan must report exactly what reading every line one
+// by one reports, whatever the line lengths, line ends and block boundaries.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "line_reader.h"
+#include "scanner.h"
+
+namespace tarnquill {
+namespace {
+
+struct outcome {
+  std::string report;
+  std::string err;
+  std::uint64_t total = 0;
+  std::uint64_t count = 0;
+  bool operator==(const outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const outcome& o) {
+  return os << "total " << o.total << ", count " << o.count << ", " << o.report.size()
+            << " report bytes";
+}
+
+outcome scan_all(const std::vector<std::string>& inputs, const std::string& club, bool fast,
+                 std::size_t block) {
+  string_sink out_sink, err_sink;
+  text_stream out(out_sink), err(err_sink);
+  club_report report{out, err, {}, club, {}, {}, 0, std::nullopt, false, 0};
+  scanner scan;
+  line_reader reader(block);
+  for (const std::string& input : inputs) {
+    string_source source(input);
+    reader.start(source);
+    if (fast) {
+      scan_input(scan, report, reader);
+    } else {
+      std::string_view line;
+      while (reader.next(line)) scan_line(scan, report, line);
+    }
+    end_input(scan, report);
+  }
+  out.finish();
+  err.finish();
+  return {out_sink.data(), err_sink.data(), report.total, report.count};
+}
+
+void expect_same(const std::vector<std::string>& inputs, const std::string& club,
+                 const std::string& what) {
+  outcome slow = scan_all(inputs, club, false, 1 << 20);
+  for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
+    outcome fast = scan_all(inputs, club, true, block);
+    EXPECT_EQ(slow, fast) << what << ", block " << block;
+  }
+}
+
+const std::string head = "2009 Contest\nPreamble\n~~~~\nCall        Score  Club\nM/S\n";
+
+TEST(FastPath, LongLinesKeepTheirPieces) {
+  for (std::size_t length : {253u, 254u, 255u, 256u, 300u, 509u, 510u, 511u, 600u}) {
+    for (const char* end : {"\n", "\r\n", ""}) {
+      for (const char* lead : {"", "~", "Q1AA        17  "}) {
+        // The club name, "Operators:" and a "~" (a marker line if it starts
+        // a piece) at each side of a piece boundary.
+        for (std::size_t at : {std::size_t{0}, length - 12, length - 5, std::size_t{255},
+                               std::size_t{250}, std::size_t{510}}) {
+          std::string filler(length, 'x');
+          std::string name = at >= 255 && at % 255 == 0 ? "~~~~"
+                             : at % 2 == 0            ? "Alpha Club"
+                                                      : "Operators:";
+          filler.replace(std::min(at, length), std::string::npos, name);
+          filler = lead + filler;
+          std::string text = head + "Q1XX        10  Alpha Club\n" + filler + end +
+                             "Q2XX        20  Alpha Club\n~~~~\nCall Score\nSingle\n" +
+                             filler + end + "Q1XX Q1AA\n" + filler;
+          expect_same({text, text}, "Alpha Club",
+                      "length " + std::to_string(length) + " at " + std::to_string(at));
+        }
+      }
+    }
+  }
+}
+
+TEST(FastPath, CarriageReturnsNulsAndMissingLineEnds) {
+  std::vector<std::string> texts = {
+      head + "Q1 1 x\rAlpha Club\nQ2        22  Alpha Club\n",
+      head + std::string("Q1 1 x\0Alpha Club\n", 18) + "Q3        33  Alpha Club",
+      head + "Q1        44 Alpha Club\r\r\r\n\r\n\n~\r\nCall Score\r\nM/2\r\nQ1 Alpha Club",
+      head + "\r~~~ Alpha Club\n~ Operators:\nCall Score\nM/M\nOperators: Alpha Club\n",
+      head + "Q1        55 Alpha Club\nOperators:\nQ1 ops\n~~\n Q1 no\nQ1",
+      "~~~~\nCall Score\nSingle\nAlpha Club\n2009 late title\n~\nx\ny\nAlpha Club\n",
+      "",
+      "\n\n\n",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    expect_same({texts[i]}, "Alpha Club", "text " + std::to_string(i));
+    expect_same({texts[i], texts[i]}, "Alpha Club", "twice, text " + std::to_string(i));
+    expect_same({texts[i]}, "", "empty club, text " + std::to_string(i));
+  }
+}
+
+TEST(FastPath, RandomSummaries) {
+  // Summaries stitched from the format's pieces, with lines of every length.
+  const std::vector<std::string> pieces = {
+      "~~~~~~~~~~", "~", "Call        Score  Club", "Call Points", "Multi-Op (M/S)",
+      "Single Op", "M/2", "Q1XX (Q1AA)   1,234,567  Alpha Club", "Q2YY        17  Beta Club",
+      "Q1XX        99  Alpha Club", "Operators:", "Q1XX Q1AA Q1BB", "Q2YY ops", "2009 Title",
+      "", " ", "Alpha", " Club", "Alpha Club", "Operators: Alpha Club", "(",
+  };
+  std::mt19937 random(3830);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> inputs(1 + random() % 3);
+    for (std::string& text : inputs) {
+      int lines = static_cast<int>(random() % 60);
+      for (int i = 0; i < lines; ++i) {
+        std::string line = pieces[random() % pieces.size()];
+        if (random() % 8 == 0) line = std::string(200 + random() % 400, 'z') + line;
+        if (random() % 16 == 0) line = std::string(255 * (1 + random() % 2), 'w') + line;
+        if (random() % 8 == 0) line += std::string(random() % 300, 'y');
+        if (random() % 16 == 0) line.insert(random() % (line.size() + 1), 1, '\r');
+        if (random() % 32 == 0) line.insert(random() % (line.size() + 1), 1, '\0');
+        text += line;
+        if (i + 1 < lines || random() % 2 == 0) text += random() % 2 == 0 ? "\n" : "\r\n";
+      }
+    }
+    expect_same(inputs, round % 10 == 0 ? "Club" : "Alpha Club", "round " + std::to_string(round));
+  }
+}
+
+}  // namespace
+}  // namespace tarnquill
