@@ -37,11 +37,11 @@ void add_score(std::string_view entry, club_report& report) {
 
 void add_multi_call(callsign_set& tree, std::string_view call,
                     text_stream& err) {
-  if (!tree.emplace(call).second) warn(err, messages::duplicate_call, call);
+  if (!tree.insert(call)) warn(err, messages::duplicate_call, call);
 }
 
 bool find_multi_call(const callsign_set& tree, std::string_view call) {
-  return tree.find(call) != tree.end();
+  return tree.contains(call);
 }
 
 void print_scores(const call_list& list, callsign_set& tree,

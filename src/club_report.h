@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "callsign_set.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -54,8 +54,6 @@ class call_list {
   std::vector<std::size_t> ends_;
 };
 
-// Callsigns ordered byte-wise; looked up without copying the key.
-using callsign_set = std::set<std::string, std::less<>>;
 
 // Appends an entry line to the pending list.
 inline void add_call(call_list& list, std::string_view text) {

@@ -5,12 +5,13 @@
 // never decoded.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
-#include <span>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "event_search.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -24,7 +25,7 @@ std::string_view line_text(std::string_view raw);
 class line_reader {
  public:
   // One reader serves every input of a run, so its block is allocated once.
-  explicit line_reader(std::size_t block_size = 1024 * 1024);
+  explicit line_reader(std::size_t block_size = 256 * 1024);
 
   // Starts reading `source` from its beginning.
   void start(byte_source& source);
@@ -38,25 +39,26 @@ class line_reader {
   // piece of a line longer than one read).
   bool at_line_start() const { return at_line_start_; }
 
-  // Skips, without handing them out, the whole lines ahead that hold none of
-  // `needles` (at most two) and, with `markers`, do not start with "~". It
-  // stops at the start of the first line that might, or of a line longer
-  // than one read, whose pieces next() must hand out one by one. Call it
-  // only at a line start. This is what makes the tool fast: the lines that
-  // matter are found by searching the block, not line by line.
-  void skip_lines(std::span<const std::string_view> needles, bool markers);
+  // Skips, without handing them out, the whole lines ahead that can only be
+  // ignored: lines that hold none of the texts of `search` and, with its
+  // `markers`, do not start with "~". It stops at the start of the first
+  // line that might matter, or that is longer than one read (next() hands
+  // those out in pieces), or near the end of the block. Call it only at a
+  // line start. This is what makes the tool fast: the lines that matter are
+  // found by searching the block, not line by line.
+  void skip_lines(const event_texts& search);
+
+  // Skips the whole lines ahead whose text `quiet` says can be ignored,
+  // stopping at the start of the first line it cannot, or of a line longer
+  // than one read. Call it only at a line start.
+  template <class Quiet>
+  void skip_while(Quiet&& quiet);
 
   // Skips everything up to the end of the input (still reading it, so a
   // read error is noticed).
   void skip_rest();
 
  private:
-  // Where the next line start at or after pos_ that may matter begins, in
-  // the complete lines [pos_, limit).
-  std::size_t next_candidate(std::span<const std::string_view> needles,
-                             bool markers, std::size_t limit);
-  // The start of the first line in [from, to) longer than one read, or `to`.
-  std::size_t first_long_line(std::size_t from, std::size_t to) const;
   // Moves the unread tail to the front and reads more behind it.
   void refill();
 
@@ -67,14 +69,29 @@ class line_reader {
   bool at_end_ = false;
   bool failed_ = false;
   bool at_line_start_ = true;
-
-  // Where each needle and the next marker line were last found, so that
-  // blocks of many entries do not search the same bytes again. A position
-  // below pos_ is stale; `none_` means "not before search_limit_".
-  static constexpr std::size_t none_ = static_cast<std::size_t>(-1);
-  std::array<std::size_t, 3> found_{none_, none_, none_};
-  std::array<std::string_view, 2> searched_for_{};
-  std::size_t search_limit_ = 0;
+  // The block starts after a few bytes of LF, so the byte before any line
+  // start can be read and looks like the end of a line.
+  static constexpr std::size_t headroom_ = 64;
+  char* data() { return buffer_.data() + headroom_; }
 };
+
+template <class Quiet>
+void line_reader::skip_while(Quiet&& quiet) {
+  while (!failed_ && source_ != nullptr) {
+    const char* base = data();
+    for (;;) {
+      std::size_t window = std::min(end_ - pos_, max_line_bytes);
+      const void* lf = std::memchr(base + pos_, '\n', window);
+      if (lf == nullptr) break;
+      auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - (base + pos_)) + 1;
+      if (!quiet(line_text(std::string_view(base + pos_, length)))) return;
+      pos_ += length;
+    }
+    // A line longer than one read, or the last line with no LF: next()
+    // hands those out.
+    if (at_end_ || end_ - pos_ >= max_line_bytes) return;
+    refill();
+  }
+}
 
 }  // namespace tarnquill

@@ -1,6 +1,5 @@
 #include "scanner.h"
 
-#include <array>
 
 #include "messages.h"
 #include "text_rules.h"
@@ -39,9 +38,15 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
   }
 }
 
+// An operator line of the club's multi-operator stations: its key is one of
+// their callsigns.
+bool is_club_operator_line(const scanner& scan, std::string_view line) {
+  return !line.empty() && !scan.callsigns.empty() &&
+         find_multi_call(scan.callsigns, operators_key(line));
+}
+
 void scan_operator(scanner& scan, club_report& report, std::string_view line) {
-  if (line.empty() || scan.callsigns.empty()) return;
-  if (find_multi_call(scan.callsigns, operators_key(line))) report.out.line(line);
+  if (is_club_operator_line(scan, line)) report.out.line(line);
 }
 
 }  // namespace
@@ -79,7 +84,15 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
 
 void scan_input(scanner& scan, club_report& report, line_reader& reader) {
   static constexpr std::string_view operators_mark = "Operators:";
-  const std::array<std::string_view, 2> entry_needles{report.club, operators_mark};
+  event_texts entry_lines;
+  entry_lines.texts[0] = report.club.data();
+  entry_lines.sizes[0] = report.club.size();
+  entry_lines.texts[1] = operators_mark.data();
+  entry_lines.sizes[1] = operators_mark.size();
+  entry_lines.count = 2;
+  entry_lines.markers = true;
+  event_texts preamble_lines;
+  preamble_lines.markers = true;
   std::string_view line;
   for (;;) {
     if (reader.at_line_start()) {
@@ -88,11 +101,14 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
       // multi-operator stations; a later input's preamble is silent up to its
       // first marker line.
       if (scan.state == scan_state::ENTRIES)
-        reader.skip_lines(entry_needles, true);
+        reader.skip_lines(entry_lines);
       else if (scan.state == scan_state::OPERATORS && scan.callsigns.empty())
         reader.skip_rest();
+      else if (scan.state == scan_state::OPERATORS)
+        reader.skip_while(
+            [&](std::string_view text) { return !is_club_operator_line(scan, text); });
       else if (scan.state == scan_state::PREAMBLE && scan.later_input)
-        reader.skip_lines({}, true);
+        reader.skip_lines(preamble_lines);
     }
     if (!reader.next(line)) return;
     scan_line(scan, report, line);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ block_result print_block(const std::string& heading, const std::string& category
   print_scores(pending, tree, report);
   out.finish();
   err.finish();
-  return {out_sink.data(), err_sink.data(), report.total, report.count,
-          std::vector<std::string>(tree.begin(), tree.end())};
+  std::vector<std::string> calls = tree.list();
+  std::sort(calls.begin(), calls.end());
+  return {out_sink.data(), err_sink.data(), report.total, report.count, calls};
 }
 
 const std::string heading = "Call        Score  QSOs  Club";

@@ -1,0 +1,30 @@
+// Finding the lines that matter in a block of summary text without looking
+// at the lines that do not: one pass over the bytes looks for the texts that
+// make a line matter, for marker lines, and for lines longer than one read
+// (which must be handed out in pieces).
+#pragma once
+
+#include <cstddef>
+
+namespace tarnquill {
+
+struct event_texts {
+  // Texts whose lines matter; at most two. A text longer than a line can
+  // never be in one and is left out. (Plain pointers: the vector code is
+  // kept free of library types.)
+  const char* texts[2] = {nullptr, nullptr};
+  std::size_t sizes[2] = {0, 0};
+  std::size_t count = 0;
+  // Lines that start with "~" matter too.
+  bool markers = false;
+};
+
+// The start of the first line in [from, limit) that holds one of the texts,
+// starts with "~" (with `markers`), or is longer than 255 bytes; or some
+// earlier line start, near the end of the range, from which the caller must
+// go on line by line; or `limit` when no line there matters. `from` is a line
+// start, the byte before it is readable and is an LF (or stands in for one),
+// and every line in the range but the last ends in LF.
+const char* find_event_line(const char* from, const char* limit, const event_texts& search);
+
+}  // namespace tarnquill
