@@ -48,7 +48,10 @@ std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) cons
 
 bool callsign_set::contains(std::string_view call) const {
   if (size_ == 0) return false;
-  return slots_[find_slot(call, hash(call))] != 0;
+  std::uint64_t h = hash(call);
+  std::size_t bit = filter_bit(h);
+  if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+  return slots_[find_slot(call, h)] != 0;
 }
 
 bool callsign_set::insert(std::string_view call) {
@@ -62,6 +65,9 @@ bool callsign_set::insert(std::string_view call) {
   text_.append(reinterpret_cast<const char*>(&length), sizeof length);
   text_.append(call);
   slots_[i] = offset << tag_bits | (h >> 48);
+  if (filter_.empty()) filter_.resize((std::size_t{1} << filter_bits_log2) / 64);
+  std::size_t bit = filter_bit(h);
+  filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
   ++size_;
   return true;
 }
@@ -81,6 +87,7 @@ void callsign_set::grow() {
 void callsign_set::clear() {
   if (size_ == 0) return;
   std::fill(slots_.begin(), slots_.end(), 0);
+  std::fill(filter_.begin(), filter_.end(), 0);
   text_.clear();
   size_ = 0;
 }

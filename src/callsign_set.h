@@ -2,8 +2,9 @@
 // a callsign is either new or a duplicate, and each line of the operators
 // section asks whether its key is one of them. An operators section can hold
 // hundreds of thousands of lines, so this is a flat open-addressing table
-// over one buffer of callsign bytes: no allocation per callsign, and most
-// lookups of a key that is not there end at the first slot.
+// over one buffer of callsign bytes (no allocation per callsign), with a
+// small bit filter in front, so most lookups of a key that is not there end
+// after one read of memory that stays in the cache.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,13 @@ class callsign_set {
   std::string_view text_of(slot s) const;
   void grow();
 
+  static constexpr unsigned filter_bits_log2 = 19;  // 64 KiB
+  static std::size_t filter_bit(std::uint64_t h) {
+    return (h >> 20) & ((std::size_t{1} << filter_bits_log2) - 1);
+  }
+
   std::vector<slot> slots_;
+  std::vector<std::uint64_t> filter_;
   std::string text_;
   std::size_t size_ = 0;
 };

@@ -19,6 +19,7 @@ struct sse2_ops {
   static vec splat(char c) { return _mm_set1_epi8(c); }
   static vec eq(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
   static vec both(vec a, vec b) { return _mm_and_si128(a, b); }
+  static vec either(vec a, vec b) { return _mm_or_si128(a, b); }
   static unsigned mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
 };
 
@@ -44,6 +45,7 @@ struct scalar_ops {
   static vec splat(char c) { return {static_cast<unsigned char>(c)}; }
   static vec eq(vec a, vec b) { return {static_cast<unsigned char>(a.byte == b.byte)}; }
   static vec both(vec a, vec b) { return {static_cast<unsigned char>(a.byte & b.byte)}; }
+  static vec either(vec a, vec b) { return {static_cast<unsigned char>(a.byte | b.byte)}; }
   static unsigned mask(vec a) { return a.byte; }
 };
 

@@ -17,16 +17,64 @@ constexpr std::size_t max_piece = 255;
 inline unsigned highest_bit(unsigned mask) { return 31u - static_cast<unsigned>(__builtin_clz(mask)); }
 inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
 
-template <class Ops>
-const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
+// The search proper, for a fixed number of texts, so the compiler keeps
+// everything in registers.
+template <class Ops, std::size_t Count>
+const char* find_lines(const char* from, const char* limit, const char* const* texts,
+                       const std::size_t* sizes, std::size_t reach, bool markers) {
   using vec = typename Ops::vec;
   constexpr std::size_t width = sizeof(vec);
+  vec firsts[Count > 0 ? Count : 1], lasts[Count > 0 ? Count : 1];
+  for (std::size_t i = 0; i < Count; ++i) {
+    firsts[i] = Ops::splat(texts[i][0]);
+    lasts[i] = Ops::splat(texts[i][sizes[i] - 1]);
+  }
+  const vec lf = Ops::splat('\n');
+  const vec tilde = Ops::splat(markers ? '~' : '\n');  // an LF after an LF is no marker
 
+  const char* line = from;  // start of the line that p is in
+  for (const char* p = from; p + (reach - 1) + width <= limit; p += width) {
+    vec bytes = Ops::load(p);
+    unsigned ends = Ops::mask(Ops::eq(bytes, lf));
+    vec hits = Ops::both(Ops::eq(bytes, tilde), Ops::eq(Ops::load(p - 1), lf));
+    for (std::size_t i = 0; i < Count; ++i)
+      hits = Ops::either(hits, Ops::both(Ops::eq(bytes, firsts[i]),
+                                         Ops::eq(Ops::load(p + sizes[i] - 1), lasts[i])));
+    unsigned candidates = Ops::mask(hits);
+
+    while (candidates != 0) {
+      unsigned bit = lowest_bit(candidates);
+      const char* at = p + bit;
+      bool found = markers && *at == '~' && at[-1] == '\n';
+      for (std::size_t i = 0; i < Count && !found; ++i)
+        found = std::memcmp(at, texts[i], sizes[i]) == 0;
+      if (found) {
+        unsigned ends_before = ends & ((1u << bit) - 1u);
+        return ends_before != 0 ? p + highest_bit(ends_before) + 1 : line;
+      }
+      candidates &= candidates - 1;
+    }
+    if (ends != 0) {
+      line = p + highest_bit(ends) + 1;
+    } else if (static_cast<std::size_t>(p + width - line) >= max_piece + 1 - width) {
+      // A line with no LF in this register may be longer than one read: a
+      // line of 255 bytes or more always gets here in the register before
+      // its LF (and one a little shorter may too), and goes line by line.
+      return line;
+    }
+  }
+  // Too close to the end for a whole register: the caller goes on line by
+  // line from here.
+  return line;
+}
+
+template <class Ops>
+const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
   const char* texts[2] = {nullptr, nullptr};
   std::size_t sizes[2] = {0, 0};
   std::size_t count = 0;
   std::size_t reach = 1;  // bytes a candidate needs from its first byte on
-  for (std::size_t i = 0; i < search.count; ++i) {
+  for (std::size_t i = 0; i < search.count && i < 2; ++i) {
     std::size_t size = search.sizes[i];
     if (size == 0) return from;  // an empty text is in every line
     if (size > max_piece) continue;
@@ -35,47 +83,14 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
     if (size > reach) reach = size;
     ++count;
   }
-  vec firsts[2], lasts[2];
-  for (std::size_t i = 0; i < count; ++i) {
-    firsts[i] = Ops::splat(texts[i][0]);
-    lasts[i] = Ops::splat(texts[i][sizes[i] - 1]);
+  switch (count) {
+    case 0:
+      return find_lines<Ops, 0>(from, limit, texts, sizes, reach, search.markers);
+    case 1:
+      return find_lines<Ops, 1>(from, limit, texts, sizes, reach, search.markers);
+    default:
+      return find_lines<Ops, 2>(from, limit, texts, sizes, reach, search.markers);
   }
-  const vec lf = Ops::splat('\n');
-  const vec tilde = Ops::splat('~');
-
-  const char* line = from;  // start of the line that p is in
-  const char* p = from;
-  for (; p + (reach - 1) + width <= limit; p += width) {
-    vec bytes = Ops::load(p);
-    unsigned ends = Ops::mask(Ops::eq(bytes, lf));
-    unsigned candidates = 0;
-    for (std::size_t i = 0; i < count; ++i)
-      candidates |= Ops::mask(Ops::both(Ops::eq(bytes, firsts[i]),
-                                        Ops::eq(Ops::load(p + sizes[i] - 1), lasts[i])));
-    if (search.markers)
-      candidates |= Ops::mask(Ops::both(Ops::eq(bytes, tilde), Ops::eq(Ops::load(p - 1), lf)));
-
-    // The current line is one read only if its LF lies within 255 bytes.
-    const char* first_end = ends != 0 ? p + lowest_bit(ends) : p + width;
-    if (static_cast<std::size_t>(first_end - line) >= max_piece) return line;
-
-    while (candidates != 0) {
-      unsigned bit = lowest_bit(candidates);
-      const char* at = p + bit;
-      bool found = *at == '~' && at[-1] == '\n' && search.markers;
-      for (std::size_t i = 0; i < count && !found; ++i)
-        found = std::memcmp(at, texts[i], sizes[i]) == 0;
-      if (found) {
-        unsigned ends_before = ends & ((1u << bit) - 1u);
-        return ends_before != 0 ? p + highest_bit(ends_before) + 1 : line;
-      }
-      candidates &= candidates - 1;
-    }
-    if (ends != 0) line = p + highest_bit(ends) + 1;
-  }
-  // Too close to the end for a whole register: the caller goes on line by
-  // line from here.
-  return line;
 }
 
 }  // namespace tarnquill::kernel

@@ -8,11 +8,8 @@
 namespace tarnquill {
 
 std::string_view line_text(std::string_view raw) {
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == '\r' || c == '\n' || c == '\0') return raw.substr(0, i);
-  }
-  return raw;
+  const char* end = find_text_end(raw.data(), raw.data() + raw.size());
+  return raw.substr(0, static_cast<std::size_t>(end - raw.data()));
 }
 
 line_reader::line_reader(std::size_t block_size)
@@ -47,7 +44,8 @@ bool line_reader::next(std::string_view& text) {
     }
     pos_ += length;
     at_line_start_ = start[length - 1] == '\n';
-    text = line_text(std::string_view(start, length));
+    text = std::string_view(start, static_cast<std::size_t>(
+                                       find_text_end(start, start + length) - start));
     return true;
   }
 }

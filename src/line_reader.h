@@ -48,9 +48,10 @@ class line_reader {
   // found by searching the block, not line by line.
   void skip_lines(const event_texts& search);
 
-  // Skips the whole lines ahead whose text `quiet` says can be ignored,
-  // stopping at the start of the first line it cannot, or of a line longer
-  // than one read. Call it only at a line start.
+  // Skips the whole lines ahead that `quiet` says can be ignored, stopping
+  // at the start of the first line it cannot, or of a line longer than one
+  // read. `quiet` sees a line's raw bytes before its LF: its text is what
+  // comes before the first CR or NUL. Call it only at a line start.
   template <class Quiet>
   void skip_while(Quiet&& quiet);
 
@@ -84,7 +85,7 @@ void line_reader::skip_while(Quiet&& quiet) {
       const void* lf = std::memchr(base + pos_, '\n', window);
       if (lf == nullptr) break;
       auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - (base + pos_)) + 1;
-      if (!quiet(line_text(std::string_view(base + pos_, length)))) return;
+      if (!quiet(std::string_view(base + pos_, length - 1))) return;
       pos_ += length;
     }
     // A line longer than one read, or the last line with no LF: next()

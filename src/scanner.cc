@@ -39,10 +39,11 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
 }
 
 // An operator line of the club's multi-operator stations: its key is one of
-// their callsigns.
+// their callsigns. An empty line (whose key is empty) never is. Works on a
+// line's text and on its raw bytes alike.
 bool is_club_operator_line(const scanner& scan, std::string_view line) {
-  return !line.empty() && !scan.callsigns.empty() &&
-         find_multi_call(scan.callsigns, operators_key(line));
+  std::string_view key = operators_key(line);
+  return !key.empty() && find_multi_call(scan.callsigns, key);
 }
 
 void scan_operator(scanner& scan, club_report& report, std::string_view line) {

@@ -35,9 +35,10 @@ bool is_title_line(std::string_view line) {
 }
 
 std::string_view operators_key(std::string_view line) {
+  auto text_end = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
-  while (i < line.size() && line[i] != ' ') ++i;
+  while (i < line.size() && line[i] != ' ' && !text_end(line[i])) ++i;
   return line.substr(0, i);
 }
 
@@ -80,6 +81,11 @@ std::optional<std::string_view> score_word(std::string_view entry,
 std::optional<std::uint64_t> gather_digits(std::string_view word) {
   constexpr std::uint64_t max = UINT64_MAX;
   std::uint64_t value = 0;
+  if (word.size() <= 19) {  // 19 digits always fit: no checks needed
+    for (char c : word)
+      if (is_digit(c)) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    return value;
+  }
   for (char c : word) {
     if (!is_digit(c)) continue;
     auto digit = static_cast<std::uint64_t>(c - '0');

@@ -28,7 +28,9 @@ inline bool is_marker_line(std::string_view line) {
 
 // The key of an operators-section line: from its very first character up to
 // the first space that follows a non-space character (leading spaces stay in
-// the key, so such a line matches no callsign), at any length.
+// the key, so such a line matches no callsign), at any length. It also ends
+// at a CR, LF or NUL, where a line's text ends, so the raw bytes of a line
+// give the same key as its text.
 std::string_view operators_key(std::string_view line);
 
 // The callsign of an entry line: its first word, where spaces and "(" both

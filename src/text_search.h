@@ -10,6 +10,10 @@ namespace tarnquill {
 // needle is found at `begin`.
 const char* find_text(const char* begin, const char* end, std::string_view needle);
 
+// The first CR, LF or NUL in [begin, end) (where a line's text ends), or
+// `end`.
+const char* find_text_end(const char* begin, const char* end);
+
 // The last LF in [begin, end), or nullptr.
 const char* find_last_lf(const char* begin, const char* end);
 

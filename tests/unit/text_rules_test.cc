@@ -44,6 +44,10 @@ TEST(OperatorsKey, FirstWordFromTheVeryStart) {
       {"Q1XX\tQ1CC Q1DD", "Q1XX\tQ1CC"},
       {"   ", "   "},
       {"", ""},
+      // Raw line bytes give the key of the line's text.
+      {"Q1XX\r\n", "Q1XX"},
+      {"  \rQ1XX", "  "},
+      {"\rQ1XX", ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 tail", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.key, operators_key(c.line)) << c.line;
