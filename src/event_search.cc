@@ -10,6 +10,7 @@ namespace tarnquill {
 
 #if defined(TARNQUILL_AVX2)
 const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search);
+const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search);
 
 namespace {
 
@@ -20,14 +21,16 @@ struct sse2_ops {
   static vec eq(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
   static vec both(vec a, vec b) { return _mm_and_si128(a, b); }
   static vec either(vec a, vec b) { return _mm_or_si128(a, b); }
-  static unsigned mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
+  static kernel::bits mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
 };
 
 const bool has_avx2 = __builtin_cpu_supports("avx2");
+const bool has_avx512 = __builtin_cpu_supports("avx512bw");
 
 }  // namespace
 
 const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
+  if (has_avx512) return find_event_line_avx512(from, limit, search);
   if (has_avx2) return find_event_line_avx2(from, limit, search);
   return kernel::find_event_line<sse2_ops>(from, limit, search);
 }
@@ -46,7 +49,7 @@ struct scalar_ops {
   static vec eq(vec a, vec b) { return {static_cast<unsigned char>(a.byte == b.byte)}; }
   static vec both(vec a, vec b) { return {static_cast<unsigned char>(a.byte & b.byte)}; }
   static vec either(vec a, vec b) { return {static_cast<unsigned char>(a.byte | b.byte)}; }
-  static unsigned mask(vec a) { return a.byte; }
+  static kernel::bits mask(vec a) { return a.byte; }
 };
 
 }  // namespace

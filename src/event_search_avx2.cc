@@ -14,7 +14,7 @@ struct avx2_ops {
   static vec eq(vec a, vec b) { return _mm256_cmpeq_epi8(a, b); }
   static vec both(vec a, vec b) { return _mm256_and_si256(a, b); }
   static vec either(vec a, vec b) { return _mm256_or_si256(a, b); }
-  static unsigned mask(vec a) { return static_cast<unsigned>(_mm256_movemask_epi8(a)); }
+  static kernel::bits mask(vec a) { return static_cast<unsigned>(_mm256_movemask_epi8(a)); }
 };
 
 }  // namespace

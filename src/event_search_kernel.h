@@ -14,8 +14,10 @@ namespace tarnquill::kernel {
 
 constexpr std::size_t max_piece = 255;
 
-inline unsigned highest_bit(unsigned mask) { return 31u - static_cast<unsigned>(__builtin_clz(mask)); }
-inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
+// Masks hold one bit a byte position, at most 64.
+using bits = unsigned long long;
+inline unsigned highest_bit(bits mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
+inline unsigned lowest_bit(bits mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
 
 // The search proper, for a fixed number of texts, so the compiler keeps
 // everything in registers.
@@ -35,12 +37,12 @@ const char* find_lines(const char* from, const char* limit, const char* const* t
   const char* line = from;  // start of the line that p is in
   for (const char* p = from; p + (reach - 1) + width <= limit; p += width) {
     vec bytes = Ops::load(p);
-    unsigned ends = Ops::mask(Ops::eq(bytes, lf));
-    vec hits = Ops::both(Ops::eq(bytes, tilde), Ops::eq(Ops::load(p - 1), lf));
+    bits ends = Ops::mask(Ops::eq(bytes, lf));
+    auto hits = Ops::both(Ops::eq(bytes, tilde), Ops::eq(Ops::load(p - 1), lf));
     for (std::size_t i = 0; i < Count; ++i)
       hits = Ops::either(hits, Ops::both(Ops::eq(bytes, firsts[i]),
                                          Ops::eq(Ops::load(p + sizes[i] - 1), lasts[i])));
-    unsigned candidates = Ops::mask(hits);
+    bits candidates = Ops::mask(hits);
 
     while (candidates != 0) {
       unsigned bit = lowest_bit(candidates);
@@ -49,7 +51,7 @@ const char* find_lines(const char* from, const char* limit, const char* const* t
       for (std::size_t i = 0; i < Count && !found; ++i)
         found = std::memcmp(at, texts[i], sizes[i]) == 0;
       if (found) {
-        unsigned ends_before = ends & ((1u << bit) - 1u);
+        bits ends_before = ends & ((bits{1} << bit) - 1u);
         return ends_before != 0 ? p + highest_bit(ends_before) + 1 : line;
       }
       candidates &= candidates - 1;
