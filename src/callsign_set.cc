@@ -7,7 +7,7 @@ namespace tarnquill {
 
 namespace {
 
-constexpr std::uint64_t tag_mask = 0xffff;
+constexpr std::uint64_t low_24 = 0xffffff;
 
 }  // namespace
 
@@ -29,64 +29,87 @@ std::uint64_t callsign_set::hash(std::string_view call) {
   return h ^ (h >> 29);
 }
 
-std::string_view callsign_set::text_of(slot s) const {
-  std::size_t offset = (s >> tag_bits) - 1;
+std::uint64_t callsign_set::head_of(std::string_view call) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, call.data(), std::min<std::size_t>(call.size(), 8));
+  return head;
+}
+
+std::uint64_t callsign_set::meta_key(std::string_view call, std::uint64_t h) {
+  return std::min<std::uint64_t>(call.size(), 255) << 16 | h >> 48;
+}
+
+std::string_view callsign_set::text_at(std::uint64_t meta) const {
+  std::size_t offset = (meta >> 24) - 1;
   std::uint32_t length = 0;
   std::memcpy(&length, text_.data() + offset, sizeof length);
   return std::string_view(text_).substr(offset + sizeof length, length);
 }
 
+bool callsign_set::holds(const slot& s, std::string_view call, std::uint64_t h) const {
+  if ((s.meta & low_24) != meta_key(call, h) || s.head != head_of(call)) return false;
+  return call.size() <= 8 || text_at(s.meta) == call;
+}
+
 std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) const {
   const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t tag = h >> 48;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    slot s = slots_[i];
-    if (s == 0) return i;
-    if ((s & tag_mask) == tag && text_of(s) == call) return i;
+    const slot& s = slots_[i];
+    if (s.meta == 0 || holds(s, call, h)) return i;
   }
+}
+
+void callsign_set::set_filter_bit(std::uint64_t h) {
+  std::size_t bit = (h >> 20) & (filter_.size() * 64 - 1);
+  filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool callsign_set::filter_has(std::uint64_t h) const {
+  std::size_t bit = (h >> 20) & (filter_.size() * 64 - 1);
+  return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
 bool callsign_set::contains(std::string_view call) const {
   if (size_ == 0) return false;
   std::uint64_t h = hash(call);
-  std::size_t bit = filter_bit(h);
-  if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return false;
-  return slots_[find_slot(call, h)] != 0;
+  if (!filter_has(h)) return false;
+  return slots_[find_slot(call, h)].meta != 0;
 }
 
 bool callsign_set::insert(std::string_view call) {
   if ((size_ + 1) * 2 > slots_.size()) grow();
   std::uint64_t h = hash(call);
   std::size_t i = find_slot(call, h);
-  if (slots_[i] != 0) return false;
+  if (slots_[i].meta != 0) return false;
   // Callsigns are cut from lines of at most 255 bytes.
   auto length = static_cast<std::uint32_t>(call.size());
   std::uint64_t offset = text_.size() + 1;
   text_.append(reinterpret_cast<const char*>(&length), sizeof length);
   text_.append(call);
-  slots_[i] = offset << tag_bits | (h >> 48);
-  if (filter_.empty()) filter_.resize((std::size_t{1} << filter_bits_log2) / 64);
-  std::size_t bit = filter_bit(h);
-  filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  slots_[i] = {head_of(call), offset << 24 | meta_key(call, h)};
+  set_filter_bit(h);
   ++size_;
   return true;
 }
 
 void callsign_set::grow() {
   std::vector<slot> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+  slots_.assign(std::max<std::size_t>(1024, old.size() * 2), slot{});
+  filter_.assign(slots_.size() / 8, 0);  // 8 bits a slot: 16 a callsign
   const std::size_t mask = slots_.size() - 1;
-  for (slot s : old) {
-    if (s == 0) continue;
-    std::size_t i = hash(text_of(s)) & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
+  for (const slot& s : old) {
+    if (s.meta == 0) continue;
+    std::uint64_t h = hash(text_at(s.meta));
+    std::size_t i = h & mask;
+    while (slots_[i].meta != 0) i = (i + 1) & mask;
     slots_[i] = s;
+    set_filter_bit(h);
   }
 }
 
 void callsign_set::clear() {
   if (size_ == 0) return;
-  std::fill(slots_.begin(), slots_.end(), 0);
+  std::fill(slots_.begin(), slots_.end(), slot{});
   std::fill(filter_.begin(), filter_.end(), 0);
   text_.clear();
   size_ = 0;
@@ -94,8 +117,8 @@ void callsign_set::clear() {
 
 std::vector<std::string> callsign_set::list() const {
   std::vector<std::string> calls;
-  for (slot s : slots_)
-    if (s != 0) calls.emplace_back(text_of(s));
+  for (const slot& s : slots_)
+    if (s.meta != 0) calls.emplace_back(text_at(s.meta));
   return calls;
 }
 

@@ -1,10 +1,11 @@
 // The club's multi-operator callsigns of one input. Only membership matters:
 // a callsign is either new or a duplicate, and each line of the operators
-// section asks whether its key is one of them. An operators section can hold
-// hundreds of thousands of lines, so this is a flat open-addressing table
-// over one buffer of callsign bytes (no allocation per callsign), with a
-// small bit filter in front, so most lookups of a key that is not there end
-// after one read of memory that stays in the cache.
+// section asks whether its key is one of them. A large summary's operators
+// section holds millions of lines and the club hundreds of thousands of
+// stations, so this is built for lookups of keys that are mostly absent: a
+// bit filter sized to the set answers most of them, and a flat
+// open-addressing table holds the first eight bytes of each callsign in the
+// slot itself (callsigns are short), so a lookup seldom reads anything else.
 #pragma once
 
 #include <cstddef>
@@ -28,25 +29,27 @@ class callsign_set {
   std::vector<std::string> list() const;
 
  private:
-  // A slot is empty (0) or holds the offset (+1) of a callsign's entry in
-  // text_ and 16 bits of its hash, packed so a probe reads one word. An
-  // entry is the callsign's length in 4 bytes, then its bytes.
-  using slot = std::uint64_t;
-  static constexpr unsigned tag_bits = 16;
+  struct slot {
+    std::uint64_t head = 0;  // the callsign's first 8 bytes, zero-padded
+    // 0 for an empty slot; else the offset (+1) of the callsign's entry in
+    // text_ (40 bits), its length up to 255 (8 bits) and 16 bits of hash.
+    std::uint64_t meta = 0;
+  };
 
   static std::uint64_t hash(std::string_view call);
+  static std::uint64_t head_of(std::string_view call);
+  static std::uint64_t meta_key(std::string_view call, std::uint64_t h);
+  bool holds(const slot& s, std::string_view call, std::uint64_t h) const;
   // The slot holding `call`, or the empty slot where it would go.
   std::size_t find_slot(std::string_view call, std::uint64_t h) const;
-  std::string_view text_of(slot s) const;
+  // The callsign of an entry of text_: its length in 4 bytes, then its bytes.
+  std::string_view text_at(std::uint64_t meta) const;
   void grow();
-
-  static constexpr unsigned filter_bits_log2 = 19;  // 64 KiB
-  static std::size_t filter_bit(std::uint64_t h) {
-    return (h >> 20) & ((std::size_t{1} << filter_bits_log2) - 1);
-  }
+  void set_filter_bit(std::uint64_t h);
+  bool filter_has(std::uint64_t h) const;
 
   std::vector<slot> slots_;
-  std::vector<std::uint64_t> filter_;
+  std::vector<std::uint64_t> filter_;  // 8 bits per slot, a power of two
   std::string text_;
   std::size_t size_ = 0;
 };
