@@ -13,7 +13,10 @@ std::string_view line_text(std::string_view raw) {
 }
 
 line_reader::line_reader(std::size_t block_size)
-    : buffer_(headroom_ + std::max(block_size, 2 * max_line_bytes), '\n') {}
+    : capacity_(std::max(block_size, 2 * max_line_bytes)) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(headroom_ + capacity_);
+  std::memset(buffer_.get(), '\n', headroom_);
+}
 
 void line_reader::start(byte_source& source) {
   source_ = &source;
@@ -56,7 +59,7 @@ void line_reader::refill() {
   pos_ = 0;
   end_ = tail;
   std::optional<std::size_t> got =
-      source_->read(data() + end_, buffer_.size() - headroom_ - end_);
+      source_->read(data() + end_, capacity_ - end_);
   if (!got) {
     failed_ = true;
     at_end_ = true;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 #include "event_search.h"
 #include "streams.h"
@@ -64,7 +64,9 @@ class line_reader {
   void refill();
 
   byte_source* source_ = nullptr;
-  std::vector<char> buffer_;
+  // The headroom, then the block; the block is never read before written.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;  // of the block
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
@@ -73,7 +75,7 @@ class line_reader {
   // The block starts after a few bytes of LF, so the byte before any line
   // start can be read and looks like the end of a line.
   static constexpr std::size_t headroom_ = 64;
-  char* data() { return buffer_.data() + headroom_; }
+  char* data() { return buffer_.get() + headroom_; }
 };
 
 template <class Quiet>

@@ -18,6 +18,8 @@ class memory_env final : public run_env {
   std::map<std::string, string_sink> reports;
   string_sink out;
   string_sink err;
+  // Small blocks make a test cross block boundaries often.
+  std::size_t blocks = 256 * 1024;
 
   std::unique_ptr<byte_source> open_input(const std::string& name) override {
     auto found = inputs.find(name);
@@ -39,6 +41,7 @@ class memory_env final : public run_env {
     return std::make_unique<forward>(reports[name]);
   }
 
+  std::size_t block_size() const override { return blocks; }
   byte_sink& standard_output() override { return out; }
   byte_sink& standard_error() override { return err; }
 

@@ -15,8 +15,6 @@ namespace tarnquill {
 
 namespace {
 
-constexpr std::size_t report_buffer_size = 256 * 1024;
-
 class report_run {
  public:
   report_run(run_env& env, text_stream& err) : env_(env), err_(err) {}
@@ -88,7 +86,7 @@ int report_run::execute(const std::vector<std::string>& args) {
     sink = report_file_.get();
     output_name_ = name;
   }
-  out_.emplace(*sink, report_buffer_size);
+  out_.emplace(*sink, env_.block_size());
 
   club_report report{*out_, err_, {}, args[0], {}, {}, 0, std::nullopt, false, 0};
   if (int status = read_inputs(args, first_input, report); status != 0)
@@ -109,7 +107,7 @@ int report_run::execute(const std::vector<std::string>& args) {
 int report_run::read_inputs(const std::vector<std::string>& args,
                             std::size_t first, club_report& report) {
   scanner scan;
-  line_reader reader;
+  line_reader reader(env_.block_size());
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& name = args[i];
     std::unique_ptr<byte_source> source = env_.open_input(name);

@@ -24,6 +24,8 @@ class run_env {
   // any name), so opening it for writing would destroy that summary.
   virtual bool report_is_input(const std::string& report,
                                const std::vector<std::string>& inputs) = 0;
+  // The size of the blocks inputs are read in and the report is written in.
+  virtual std::size_t block_size() const { return 256 * 1024; }
 };
 
 // Runs the tool on the arguments that follow the program name and returns

@@ -58,19 +58,21 @@ std::optional<std::size_t> string_source::read(char* buffer, std::size_t size) {
 }
 
 text_stream::text_stream(byte_sink& sink, std::size_t capacity)
-    : sink_(sink), buffer_(std::max<std::size_t>(capacity, 64)) {}
+    : sink_(sink),
+      buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 64))),
+      capacity_(std::max<std::size_t>(capacity, 64)) {}
 
 void text_stream::write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return;
-  if (bytes.size() > buffer_.size() - used_) {
+  if (bytes.size() > capacity_ - used_) {
     flush();
     if (failed_) return;
-    if (bytes.size() >= buffer_.size()) {
+    if (bytes.size() >= capacity_) {
       if (!sink_.write(bytes)) failed_ = true;
       return;
     }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -84,7 +86,7 @@ void text_stream::flush() {
     used_ = 0;
     return;
   }
-  if (!sink_.write(std::string_view(buffer_.data(), used_))) failed_ = true;
+  if (!sink_.write(std::string_view(buffer_.get(), used_))) failed_ = true;
   used_ = 0;
 }
 

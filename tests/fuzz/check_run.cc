@@ -1,0 +1,94 @@
+#include "check_run.h"
+
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "memory_env.h"
+#include "reference.h"
+
+namespace tarnquill::fuzz {
+
+namespace {
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos;
+       start = at + separator.size())
+    parts.emplace_back(text.substr(start, at - start));
+  parts.emplace_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+std::string check_run(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "";
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  bool to_file = (bytes[0] & 1) != 0;
+  std::size_t wanted = 1 + static_cast<std::size_t>((bytes[0] >> 1) & 3) % 3;
+  bytes.remove_prefix(1);
+
+  std::size_t club_end = bytes.find('\x1e');
+  std::string club(bytes.substr(0, club_end));
+  std::vector<std::string> inputs;
+  if (club_end == std::string_view::npos) {
+    inputs.emplace_back();
+  } else {
+    std::string_view rest = bytes.substr(club_end + 1);
+    while (inputs.size() + 1 < wanted) {
+      std::size_t at = rest.find('\x1e');
+      if (at == std::string_view::npos) break;
+      inputs.emplace_back(rest.substr(0, at));
+      rest.remove_prefix(at + 1);
+    }
+    inputs.emplace_back(rest);
+  }
+
+  memory_env env;
+  // Bits 3-7 choose the block size, from the smallest there is up.
+  env.blocks = 510 + static_cast<std::size_t>(data[0] >> 3) * 61;
+  std::vector<std::string> args{club};
+  if (to_file) args.insert(args.end(), {"-o", "report.txt"});
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    std::string name = "input" + std::to_string(i) + ".txt";
+    env.inputs[name] = inputs[i];
+    args.push_back(name);
+  }
+  int status = run(args, env);
+  std::string report = to_file ? env.reports["report.txt"].data() : env.out.data();
+  const std::string& err = env.err.data();
+
+  reference::result expected = reference::run(club, inputs);
+  std::string total_line =
+      "Total " + club + " club score is " + reference::grouped(expected.total) + "\r\n";
+  std::string closing = "\r\nWrote " + std::to_string(expected.count) + " " + club +
+                        " scores to " + (to_file ? "report.txt" : "stdout") + "\r\n";
+
+  if (status != 0) return "status " + std::to_string(status);
+  if (to_file && !env.out.data().empty()) return "standard output written with -o";
+  if (report != expected.report + total_line) return "report differs from the reference";
+  // Standard error: the banner, the warnings, the total again with -o, the
+  // closing line.
+  std::size_t banner_end = err.find("\n\n", 1);
+  if (banner_end == std::string::npos) return "no banner";
+  std::string after_banner = err.substr(banner_end + 2);
+  if (after_banner != expected.warnings + (to_file ? total_line : "") + closing)
+    return "standard error differs from the reference";
+
+  // Independently of the reference: every report line before the total
+  // line is empty or a line of an input.
+  std::set<std::string> input_lines;
+  for (const std::string& input : inputs)
+    for (std::string& line : reference::lines_of(input)) input_lines.insert(std::move(line));
+  std::string body = report.substr(0, report.size() - total_line.size());
+  std::vector<std::string> lines = split(body, "\r\n");
+  if (!lines.back().empty()) return "report line without CR LF";
+  lines.pop_back();
+  for (const std::string& line : lines)
+    if (!line.empty() && input_lines.count(line) == 0) return "report line from nowhere: " + line;
+  return "";
+}
+
+}  // namespace tarnquill::fuzz

@@ -1,0 +1,176 @@
+#include "reference.h"
+
+#include <set>
+
+namespace tarnquill::reference {
+
+namespace {
+
+enum class state { seek_title, preamble, heading, category, entries, operators };
+
+bool has(const std::string& line, const std::string& text) {
+  return line.find(text) != std::string::npos;
+}
+
+bool title(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size() && std::string(" \t\n\v\f\r").find(line[i]) != std::string::npos) ++i;
+  bool minus = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) minus = line[i++] == '-';
+  std::string digits;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') digits += line[i++];
+  while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+  if (minus || digits.empty()) return false;
+  return digits.size() > 4 || std::stoi(digits) >= 1991;
+}
+
+struct run_state {
+  std::string club, marker, heading, category, report, warnings;
+  std::uint64_t total = 0, count = 0;
+  std::vector<std::string> pending;
+  std::set<std::string> calls;
+  state now = state::seek_title;
+  bool later = false;
+
+  void flush() {
+    if (pending.empty()) return;
+    report += marker + "\r\n" + heading + "\r\n";
+    std::size_t at = heading.find("Score");
+    if (at == std::string::npos)
+      warnings += "No \"Score\" in column heading, its entries add 0: " + heading + "\n";
+    report += category + "\r\n";
+    bool multi = has(category, "M/S") || has(category, "M/2") || has(category, "M/M") ||
+                 has(category, "Multi-Op");
+    for (const std::string& entry : pending) {
+      report += entry + "\r\n";
+      ++count;
+      if (at != std::string::npos) score(entry, at + 4);
+      if (multi) {
+        std::size_t b = entry.find_first_not_of(" (");
+        if (b != std::string::npos) {
+          std::string call = entry.substr(b, entry.find_first_of(" (", b) - b);
+          if (!calls.insert(call).second) warnings += "Duplicat call: " + call + "\n";
+        }
+      }
+    }
+    report += "\r\n";
+    pending.clear();
+  }
+
+  void score(const std::string& entry, std::size_t column) {
+    long i = static_cast<long>(std::min(column, entry.size()));
+    while (i >= 0 && (static_cast<std::size_t>(i) == entry.size() || entry[static_cast<std::size_t>(i)] != ' ')) --i;
+    std::size_t start = i < 0 ? entry.size() : entry.find_first_not_of(' ', static_cast<std::size_t>(i));
+    if (i < 0 || start == std::string::npos) {
+      warnings += "No score found, entry adds 0: " + entry + "\n";
+      return;
+    }
+    std::string word = entry.substr(start, entry.find(' ', start) - start);
+    std::string digits;
+    for (char c : word)
+      if (c >= '0' && c <= '9') digits += c;
+    while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+    const std::string max = "18446744073709551615";
+    if (digits.size() > max.size() || (digits.size() == max.size() && digits > max)) {
+      warnings += "Score too large, not added: " + entry + "\n";
+      return;
+    }
+    std::uint64_t value = digits.empty() ? 0 : std::stoull(digits);
+    if (value > UINT64_MAX - total) {
+      warnings += "Total would overflow, score not added: " + entry + "\n";
+      return;
+    }
+    total += value;
+  }
+
+  void line(const std::string& text) {
+    switch (now) {
+      case state::seek_title:
+        if (title(text)) {
+          report += text + "\r\n";
+          now = state::preamble;
+        }
+        break;
+      case state::preamble:
+        if (!text.empty() && text[0] == '~') {
+          marker = text;
+          now = state::heading;
+        } else if (!later) {
+          report += text + "\r\n";
+        }
+        break;
+      case state::heading:
+        heading = text;
+        now = state::category;
+        break;
+      case state::category:
+        category = text;
+        now = state::entries;
+        break;
+      case state::entries:
+        if (!text.empty() && text[0] == '~') {
+          flush();
+          marker = text;
+          now = state::heading;
+        } else if (has(text, "Operators:")) {
+          flush();
+          if (!calls.empty()) report += text + "\r\n\r\n";
+          now = state::operators;
+        } else if (has(text, club)) {
+          pending.push_back(text);
+        }
+        break;
+      case state::operators: {
+        std::size_t i = text.find_first_not_of(' ');
+        std::string key = text.substr(0, i == std::string::npos ? text.size() : text.find(' ', i));
+        if (!text.empty() && calls.count(key) != 0) report += text + "\r\n";
+        break;
+      }
+    }
+  }
+
+  void end() {
+    flush();
+    report += "\r\n";
+    now = state::preamble;
+    later = true;
+    calls.clear();
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> lines_of(const std::string& input) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < input.size()) {
+    std::size_t j = i;
+    while (j < input.size() && j - i < 255) {
+      if (input[j++] == '\n') break;
+    }
+    std::string piece = input.substr(i, j - i);
+    lines.push_back(piece.substr(0, piece.find_first_of(std::string("\r\n\0", 3))));
+    i = j;
+  }
+  return lines;
+}
+
+result run(const std::string& club, const std::vector<std::string>& inputs) {
+  run_state run;
+  run.club = club;
+  for (const std::string& input : inputs) {
+    for (const std::string& text : lines_of(input)) run.line(text);
+    run.end();
+  }
+  return {run.report, run.warnings, run.total, run.count};
+}
+
+std::string grouped(std::uint64_t total) {
+  std::string units = std::to_string(total % 1000), thousands = std::to_string(total / 1000 % 1000);
+  auto three = [](std::string s) { return std::string(3 - s.size(), '0') + s; };
+  if (total >= 1000000) return std::to_string(total / 1000000) + "," + three(thousands) + "," + three(units);
+  if (total >= 1000) return thousands + "," + three(units);
+  return units;
+}
+
+}  // namespace tarnquill::reference
