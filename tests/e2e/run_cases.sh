@@ -2,10 +2,12 @@
 # Runs every case of cases.txt against the executable given as $1 and
 # compares status, standard output, standard error and the report file byte
 # for byte. With --bless it writes the expected files instead (review them!).
+# TARNQUILL_RUNNER, if set, is put before the executable (valgrind, wine).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 bless=${2:-}
+read -r -a runner <<<"${TARNQUILL_RUNNER:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -36,9 +38,9 @@ while IFS='|' read -r name status mode args; do
     eval "set -- $args"
     : >stdout
     case $mode in
-      pipe) "$tool" "$@" >stdout 2>stderr ;;
-      full) "$tool" "$@" >/dev/full 2>stderr ;;
-      closed) "$tool" "$@" 2>stderr >&- ;;
+      pipe) "${runner[@]}" "$tool" "$@" >stdout 2>stderr ;;
+      full) "${runner[@]}" "$tool" "$@" >/dev/full 2>stderr ;;
+      closed) "${runner[@]}" "$tool" "$@" 2>stderr >&- ;;
     esac
     echo $? >status
   )

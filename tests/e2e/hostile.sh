@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Hostile and large inputs that are made when the test runs rather than kept
+# as fixtures: the tool must finish, with the right status and report, and
+# its memory must not grow with the size of a line or an input.
+set -u
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+passed=0 failed=0
+
+check() {  # name, then a command that succeeds when the case holds
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $name"
+    failed=$((failed + 1))
+  fi
+}
+
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+
+# One line of 100 MB with no LF: 255-byte pieces, none a title.
+head -c 100000000 /dev/zero | tr '\0' 'x' >oneline.txt
+"$tool" "Alpha Club" oneline.txt >out 2>err
+check "100 MB line: status" test $? -eq 0
+printf '\r\nTotal Alpha Club club score is 0\r\n' >want
+check "100 MB line: report" cmp -s want out
+if [[ -x /usr/bin/time ]]; then
+  kib=$(peak_kib "$tool" "Alpha Club" oneline.txt)
+  check "100 MB line: memory stays small ($kib KiB)" test "$kib" -lt 65536
+fi
+
+# 10,000 inputs on one command line, with few descriptors to spare: every
+# input must be closed after use.
+mkdir many
+for i in $(seq 1 10000); do
+  printf '2009 Test\r\n~~~~\r\nCall   Score  Club\r\nSingle Op\r\nQ1AA       2  Alpha Club\r\n' >"many/s$i.txt"
+done
+(ulimit -n 64 && "$tool" "Alpha Club" -o many.txt many/s*.txt) >/dev/null 2>err
+check "10,000 inputs: status" test $? -eq 0
+check "10,000 inputs: count" grep -q "Wrote 10000 Alpha Club scores to many.txt" err
+check "10,000 inputs: total" grep -q "Total Alpha Club club score is 20,000" many.txt
+
+# 200,000 club entries in multi-operator blocks; every tenth callsign again.
+awk 'BEGIN {
+  printf "2009 Big\r\n"
+  for (b = 0; b < 2000; b++) {
+    printf "~~~~\r\nCall        Score  Club\r\nMulti-Single (M/S)\r\n"
+    for (i = 0; i < 100; i++) {
+      n = b * 100 + i
+      call = (n % 10 == 9) ? "QD" (n - 9) : "QX" n
+      printf "%-12s%5d  Alpha Club\r\n", call, 1
+    }
+  }
+  printf "Operators:\r\n"
+}' >big.txt
+"$tool" "Alpha Club" -o big-report.txt big.txt 2>err >/dev/null
+check "200,000 entries: status" test $? -eq 0
+check "200,000 entries: duplicates" test "$(grep -c '^Duplicat call: ' err)" -eq 0
+check "200,000 entries: total" grep -q "Total Alpha Club club score is 200,000" big-report.txt
+# The same file with each tenth callsign repeating an earlier one.
+sed -E 's/^QD([0-9]+) /QX\1 /' big.txt >dupes.txt
+"$tool" "Alpha Club" -o dupes-report.txt dupes.txt 2>err >/dev/null
+check "200,000 entries with repeats: duplicate warnings" test "$(grep -c '^Duplicat call: QX' err)" -eq 20000
+
+# A club name of 10,000 characters: never in a 255-byte line, kept whole.
+club=$(head -c 10000 /dev/zero | tr '\0' 'C')
+printf '2009 T\r\n~\r\nCall Score\r\nSingle\r\nQ1 1 %s\r\n' "$club" >longclub.txt
+"$tool" "$club" longclub.txt >out 2>err
+check "10,000-character club: status" test $? -eq 0
+check "10,000-character club: total line" grep -q "^Total $club club score is 0" out
+
+echo "hostile inputs: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
