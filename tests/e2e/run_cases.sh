@@ -2,7 +2,8 @@
 # Runs every case of cases.txt against the executable given as $1 and
 # compares status, standard output, standard error and the report file byte
 # for byte. With --bless it writes the expected files instead (review them!).
-# TARNQUILL_RUNNER, if set, is put before the executable (valgrind, wine).
+# TARNQUILL_RUNNER, if set, is put before the executable (valgrind, wine);
+# TARNQUILL_SKIP lists cases that do not apply (for Windows, say).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -26,6 +27,7 @@ same() {  # expected actual label
 while IFS='|' read -r name status mode args; do
   name=$(trim "$name")
   [[ -z $name || $name == \#* ]] && continue
+  [[ " ${TARNQUILL_SKIP:-} " == *" $name "* ]] && continue
   status=$(trim "$status") mode=$(trim "$mode") args=$(trim "${args:-}")
   work=$scratch/$name
   mkdir -p "$work"
