@@ -15,6 +15,7 @@ namespace {
 int replay(const std::string& folder) {
   int cases = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".md") continue;
     std::ifstream file(entry.path(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ("", fuzz::check_run(reinterpret_cast<const std::uint8_t*>(bytes.data()),
