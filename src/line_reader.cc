@@ -34,8 +34,8 @@ bool line_reader::next(std::string_view& text) {
     const char* start = data() + pos_;
     std::size_t limit = std::min(avail, max_line_bytes);
     std::size_t length = 0;
-    if (const void* lf = limit != 0 ? std::memchr(start, '\n', limit) : nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+    if (const char* lf = find_lf(start, start + limit)) {
+      length = static_cast<std::size_t>(lf - start) + 1;
     } else if (avail >= max_line_bytes) {
       length = max_line_bytes;
     } else if (at_end_) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "event_search.h"
+#include "text_search.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -84,9 +85,9 @@ void line_reader::skip_while(Quiet&& quiet) {
     const char* base = data();
     for (;;) {
       std::size_t window = std::min(end_ - pos_, max_line_bytes);
-      const void* lf = std::memchr(base + pos_, '\n', window);
+      const char* lf = find_lf(base + pos_, base + pos_ + window);
       if (lf == nullptr) break;
-      auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - (base + pos_)) + 1;
+      auto length = static_cast<std::size_t>(lf - (base + pos_)) + 1;
       if (!quiet(std::string_view(base + pos_, length - 1))) return;
       pos_ += length;
     }

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "text_search.h"
+
 namespace tarnquill {
 
 // True when `line` holds `text` anywhere (an empty text is everywhere).
 inline bool contains(std::string_view line, std::string_view text) {
-  return line.find(text) != std::string_view::npos;
+  return find_text(line.data(), line.data() + line.size(), text) != nullptr;
 }
 
 // A title line starts, after optional white space and an optional sign, with

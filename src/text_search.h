@@ -2,7 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarnquill {
 
@@ -13,6 +18,25 @@ const char* find_text(const char* begin, const char* end, std::string_view needl
 // The first CR, LF or NUL in [begin, end) (where a line's text ends), or
 // `end`.
 const char* find_text_end(const char* begin, const char* end);
+
+// The first LF in [begin, end), or nullptr: memchr for the short spans of a
+// line, without the cost of a library call.
+inline const char* find_lf(const char* begin, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const char* p = begin;
+  for (; p + 16 <= end; p += 16) {
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+  for (; p != end; ++p)
+    if (*p == '\n') return p;
+  return nullptr;
+#else
+  return static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+#endif
+}
 
 // The last LF in [begin, end), or nullptr.
 const char* find_last_lf(const char* begin, const char* end);
