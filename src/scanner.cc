@@ -1,6 +1,5 @@
 #include "scanner.h"
 
-
 #include "messages.h"
 #include "text_rules.h"
 
