@@ -11,19 +11,41 @@ constexpr std::uint64_t low_24 = 0xffffff;
 
 }  // namespace
 
+namespace {
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+std::uint64_t load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+// The last bytes of a text, fewer than eight, read without a byte loop:
+// overlapping reads are fine for a hash, as equal texts read equally.
+std::uint64_t tail_bits(const char* p, std::size_t n) {
+  if (n >= 4) return load4(p) | load4(p + n - 4) << 32;
+  if (n == 0) return 0;
+  return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+         static_cast<unsigned char>(p[n - 1]);
+}
+
+}  // namespace
+
 std::uint64_t callsign_set::hash(std::string_view call) {
   // A multiply-and-fold hash over 8-byte words: callsigns are short.
   std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ call.size();
   std::size_t i = 0;
   for (; i + 8 <= call.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, call.data() + i, 8);
-    h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ load8(call.data() + i)) * 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 29;
   }
-  std::uint64_t rest = 0;
-  if (i < call.size()) std::memcpy(&rest, call.data() + i, call.size() - i);
-  h = (h ^ rest) * 0x94d049bb133111ebULL;
+  h = (h ^ tail_bits(call.data() + i, call.size() - i)) * 0x94d049bb133111ebULL;
   h ^= h >> 32;
   h *= 0xbf58476d1ce4e5b9ULL;
   return h ^ (h >> 29);

@@ -35,10 +35,15 @@ bool is_title_line(std::string_view line) {
 }
 
 std::string_view operators_key(std::string_view line) {
-  auto text_end = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+  // Every byte that ends the key is at most a space, so most bytes are
+  // settled by one comparison.
+  auto key_end = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\r' || c == '\n' || c == '\0');
+  };
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
-  while (i < line.size() && line[i] != ' ' && !text_end(line[i])) ++i;
+  while (i < line.size() && !key_end(line[i])) ++i;
   return line.substr(0, i);
 }
 

@@ -1,8 +1,6 @@
 #include "text_search.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TARNQUILL_X86_SIMD 1
@@ -13,10 +11,16 @@ namespace tarnquill {
 
 namespace {
 
+// Scalar search, for the last few bytes of a span and for processors without
+// vector code: the first byte by memchr, the rest compared where it is found.
 const char* find_text_plain(const char* begin, const char* end, std::string_view needle) {
-  const char* found = std::search(
-      begin, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-  return found == end ? nullptr : found;
+  const std::size_t k = needle.size();
+  for (const char* p = begin; static_cast<std::size_t>(end - p) >= k; ++p) {
+    p = static_cast<const char*>(std::memchr(p, needle.front(), static_cast<std::size_t>(end - p) - k + 1));
+    if (p == nullptr) return nullptr;
+    if (std::memcmp(p + 1, needle.data() + 1, k - 1) == 0) return p;
+  }
+  return nullptr;
 }
 
 #if defined(TARNQUILL_X86_SIMD)
