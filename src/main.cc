@@ -1,9 +1,12 @@
 // tarnquill CLUB [-o REPORT] INPUT...
 // Writes one club's part of contest score summaries, and its total score.
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "file_env.h"
+#include "messages.h"
 #include "run.h"
 
 #ifdef _WIN32
@@ -16,7 +19,13 @@ int _dowildcard = -1;
 
 int main(int argc, char** argv) {
   bool stdout_open = tarnquill::prepare_standard_streams();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  tarnquill::file_env env(stdout_open);
-  return tarnquill::run(args, env);
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    tarnquill::file_env env(stdout_open);
+    return tarnquill::run(args, env);
+  } catch (const std::bad_alloc&) {
+    // run() handles its own; this is for the arguments' copies.
+    std::fputs(tarnquill::messages::out_of_memory.data(), stderr);
+    return 1;
+  }
 }
