@@ -6,53 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
-#include "scanner.h"
+#include "scan_helpers.h"
 
 namespace tarnquill {
 namespace {
 
-struct outcome {
-  std::string report;
-  std::string err;
-  std::uint64_t total = 0;
-  std::uint64_t count = 0;
-  bool operator==(const outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const outcome& o) {
-  return os << "total " << o.total << ", count " << o.count << ", " << o.report.size()
-            << " report bytes";
-}
-
-outcome scan_all(const std::vector<std::string>& inputs, const std::string& club, bool fast,
-                 std::size_t block) {
-  string_sink out_sink, err_sink;
-  text_stream out(out_sink), err(err_sink);
-  club_report report{out, err, {}, club, {}, {}, 0, std::nullopt, false, 0};
-  scanner scan;
-  line_reader reader(block);
-  for (const std::string& input : inputs) {
-    string_source source(input);
-    reader.start(source);
-    if (fast) {
-      scan_input(scan, report, reader);
-    } else {
-      std::string_view line;
-      while (reader.next(line)) scan_line(scan, report, line);
-    }
-    end_input(scan, report);
-  }
-  out.finish();
-  err.finish();
-  return {out_sink.data(), err_sink.data(), report.total, report.count};
-}
+using testing::scan;
+using testing::scan_mode;
 
 void expect_same(const std::vector<std::string>& inputs, const std::string& club,
                  const std::string& what) {
-  outcome slow = scan_all(inputs, club, false, 1 << 20);
+  testing::scanned slow = scan(inputs, club, scan_mode::line_by_line);
   for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
-    outcome fast = scan_all(inputs, club, true, block);
+    testing::scanned fast = scan(inputs, club, scan_mode::skipping, block);
     EXPECT_EQ(slow, fast) << what << ", block " << block;
   }
 }

@@ -5,36 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
+#include "scan_helpers.h"
 
 namespace tarnquill {
 namespace {
 
-struct scanned {
-  std::string report;
-  std::string err;
-  std::uint64_t total = 0;
-  std::uint64_t count = 0;
-};
-
-// Scans summaries (lines joined by LF) as one run does, without the total.
-scanned scan(const std::vector<std::string>& inputs, const std::string& club) {
-  string_sink out_sink, err_sink;
-  text_stream out(out_sink), err(err_sink);
-  club_report report{out, err, {}, club, {}, {}, 0, std::nullopt, false, 0};
-  scanner state;
-  line_reader reader;
-  for (const std::string& input : inputs) {
-    string_source source(input);
-    reader.start(source);
-    std::string_view line;
-    while (reader.next(line)) scan_line(state, report, line);
-    end_input(state, report);
-  }
-  out.finish();
-  err.finish();
-  return {out_sink.data(), err_sink.data(), report.total, report.count};
-}
+using testing::scan;
+using testing::scanned;
 
 // Report lines joined, each with its CR LF.
 std::string crlf(const std::vector<std::string>& lines) {

@@ -1,0 +1,55 @@
+// Runs the summary scanner over summaries held in memory, as one run does
+// (without the banner and the total), for the scanner's tests.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "line_reader.h"
+#include "scanner.h"
+
+namespace tarnquill::testing {
+
+struct scanned {
+  std::string report;
+  std::string err;
+  std::uint64_t total = 0;
+  std::uint64_t count = 0;
+  bool operator==(const scanned&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const scanned& s) {
+  return os << "total " << s.total << ", count " << s.count << ", " << s.report.size()
+            << " report bytes";
+}
+
+// How the lines are handed to the scanner: every one through scan_line, or
+// through scan_input, which skips the lines that cannot matter.
+enum class scan_mode { line_by_line, skipping };
+
+inline scanned scan(const std::vector<std::string>& inputs, const std::string& club,
+                    scan_mode mode = scan_mode::skipping, std::size_t block = 1 << 20) {
+  string_sink out_sink, err_sink;
+  text_stream out(out_sink), err(err_sink);
+  club_report report{out, err, {}, club, {}, {}, 0, std::nullopt, false, 0};
+  scanner state;
+  line_reader reader(block);
+  for (const std::string& input : inputs) {
+    string_source source(input);
+    reader.start(source);
+    if (mode == scan_mode::skipping) {
+      scan_input(state, report, reader);
+    } else {
+      std::string_view line;
+      while (reader.next(line)) scan_line(state, report, line);
+    }
+    end_input(state, report);
+  }
+  out.finish();
+  err.finish();
+  return {out_sink.data(), err_sink.data(), report.total, report.count};
+}
+
+}  // namespace tarnquill::testing
