@@ -11,14 +11,18 @@ namespace tarnquill {
 
 namespace {
 
-// Scalar search, for the last few bytes of a span and for processors without
-// vector code: the first byte by memchr, the rest compared where it is found.
+// Scalar search, for lines and the last few bytes of a span: memchr finds
+// the needle's last byte (in this format usually the rarer end: the ":" of
+// "Operators:", the lower-case end of a club name among upper-case
+// callsigns and digits) and the rest is compared where it is found.
 const char* find_text_plain(const char* begin, const char* end, std::string_view needle) {
   const std::size_t k = needle.size();
-  for (const char* p = begin; static_cast<std::size_t>(end - p) >= k; ++p) {
-    p = static_cast<const char*>(std::memchr(p, needle.front(), static_cast<std::size_t>(end - p) - k + 1));
+  const char* p = begin + (k - 1);
+  while (p < end) {
+    p = static_cast<const char*>(std::memchr(p, needle.back(), static_cast<std::size_t>(end - p)));
     if (p == nullptr) return nullptr;
-    if (std::memcmp(p + 1, needle.data() + 1, k - 1) == 0) return p;
+    if (std::memcmp(p - (k - 1), needle.data(), k - 1) == 0) return p - (k - 1);
+    ++p;
   }
   return nullptr;
 }
@@ -80,6 +84,8 @@ const char* find_text(const char* begin, const char* end, std::string_view needl
   if (k == 0) return begin;
   if (k > size) return nullptr;
   if (k == 1) return static_cast<const char*>(std::memchr(begin, needle[0], size));
+  // A line is too short for the vector loops to pay for themselves.
+  if (size < 128) return find_text_plain(begin, end, needle);
 #if defined(TARNQUILL_X86_SIMD)
   return has_avx2 ? find_avx2(begin, end, needle) : find_sse2(begin, end, needle);
 #else
