@@ -1,5 +1,7 @@
 #include "event_search.h"
 
+#include <cstring>
+
 #include "event_search_kernel.h"
 
 #if defined(TARNQUILL_AVX2)
@@ -8,38 +10,12 @@
 
 namespace tarnquill {
 
-#if defined(TARNQUILL_AVX2)
-const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search);
-const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search);
-
 namespace {
 
-struct sse2_ops {
-  using vec = __m128i;
-  static vec load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static vec splat(char c) { return _mm_set1_epi8(c); }
-  static vec eq(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
-  static vec both(vec a, vec b) { return _mm_and_si128(a, b); }
-  static vec either(vec a, vec b) { return _mm_or_si128(a, b); }
-  static kernel::bits mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
-};
+using search_function = const char* (*)(const char*, const char*, const event_texts&);
 
-const bool has_avx2 = __builtin_cpu_supports("avx2");
-const bool has_avx512 = __builtin_cpu_supports("avx512bw");
-
-}  // namespace
-
-const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
-  if (has_avx512) return find_event_line_avx512(from, limit, search);
-  if (has_avx2) return find_event_line_avx2(from, limit, search);
-  return kernel::find_event_line<sse2_ops>(from, limit, search);
-}
-
-#else
-
-namespace {
-
-// One byte at a time, for processors this build has no vector code for.
+// One byte at a time: the reference the vector versions are checked
+// against, and the version for processors this build has no vector code for.
 struct scalar_ops {
   struct vec {
     unsigned char byte;
@@ -52,12 +28,69 @@ struct scalar_ops {
   static kernel::bits mask(vec a) { return a.byte; }
 };
 
-}  // namespace
-
-const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
+const char* find_scalar(const char* from, const char* limit, const event_texts& search) {
   return kernel::find_event_line<scalar_ops>(from, limit, search);
 }
 
+#if defined(TARNQUILL_AVX2)
+struct sse2_ops {
+  using vec = __m128i;
+  static vec load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static vec splat(char c) { return _mm_set1_epi8(c); }
+  static vec eq(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
+  static vec both(vec a, vec b) { return _mm_and_si128(a, b); }
+  static vec either(vec a, vec b) { return _mm_or_si128(a, b); }
+  static kernel::bits mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
+};
+
+const char* find_sse2(const char* from, const char* limit, const event_texts& search) {
+  return kernel::find_event_line<sse2_ops>(from, limit, search);
+}
 #endif
+
+struct version {
+  const char* name;
+  search_function find;
+  bool usable;
+};
+
+// Widest first: the first usable one is the default.
+const version versions[] = {
+#if defined(TARNQUILL_AVX2)
+    {"avx512", find_event_line_avx512, static_cast<bool>(__builtin_cpu_supports("avx512bw"))},
+    {"avx2", find_event_line_avx2, static_cast<bool>(__builtin_cpu_supports("avx2"))},
+    {"sse2", find_sse2, true},
+#endif
+    {"scalar", find_scalar, true},
+};
+
+search_function chosen = [] {
+  for (const version& v : versions)
+    if (v.usable) return v.find;
+  return find_scalar;
+}();
+
+}  // namespace
+
+const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
+  return chosen(from, limit, search);
+}
+
+std::size_t event_search_versions(const char** names, std::size_t room) {
+  std::size_t count = 0;
+  for (const version& v : versions)
+    if (v.usable && count < room) names[count++] = v.name;
+  return count;
+}
+
+bool use_event_search(const char* name) {
+  for (const version& v : versions) {
+    if (v.usable && std::strcmp(v.name, name) == 0) {
+      chosen = v.find;
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace tarnquill

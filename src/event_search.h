@@ -27,4 +27,16 @@ struct event_texts {
 // and every line in the range but the last ends in LF.
 const char* find_event_line(const char* from, const char* limit, const event_texts& search);
 
+// The search is written once and compiled for several widths of vector
+// register; the widest this processor has is used. These list the versions
+// this build and processor can run (widest first) and choose one, so tests
+// and benchmarks can check and time each: "avx512", "avx2", "sse2", "scalar".
+std::size_t event_search_versions(const char** names, std::size_t room);
+bool use_event_search(const char* name);
+
+#if defined(TARNQUILL_AVX2)
+const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search);
+const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search);
+#endif
+
 }  // namespace tarnquill

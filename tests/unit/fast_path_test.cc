@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "event_search.h"
 #include "scan_helpers.h"
 
 namespace tarnquill {
@@ -14,13 +15,30 @@ namespace {
 using testing::scan;
 using testing::scan_mode;
 
+// Every version of the block search this processor can run, each in turn.
+std::vector<std::string> search_versions() {
+  const char* names[8];
+  std::size_t count = event_search_versions(names, 8);
+  return std::vector<std::string>(names, names + count);
+}
+
 void expect_same(const std::vector<std::string>& inputs, const std::string& club,
                  const std::string& what) {
   testing::scanned slow = scan(inputs, club, scan_mode::line_by_line);
-  for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
-    testing::scanned fast = scan(inputs, club, scan_mode::skipping, block);
-    EXPECT_EQ(slow, fast) << what << ", block " << block;
+  for (const std::string& version : search_versions()) {
+    use_event_search(version.c_str());
+    for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
+      testing::scanned fast = scan(inputs, club, scan_mode::skipping, block);
+      EXPECT_EQ(slow, fast) << what << ", " << version << " search, block " << block;
+    }
   }
+  use_event_search(search_versions().front().c_str());
+}
+
+TEST(FastPath, EverySearchVersionIsTested) {
+  std::vector<std::string> versions = search_versions();
+  ASSERT_FALSE(versions.empty());
+  EXPECT_EQ("scalar", versions.back());
 }
 
 const std::string head = "2009 Contest\nPreamble\n~~~~\nCall        Score  Club\nM/S\n";
