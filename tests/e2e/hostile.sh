@@ -2,8 +2,11 @@
 # Hostile and large inputs that are made when the test runs rather than kept
 # as fixtures: the tool must finish, with the right status and report, and
 # its memory must not grow with the size of a line or an input.
+# TARNQUILL_RUNNER, if set, is put before the executable (valgrind).
 set -u
-tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+read -r -a runner <<<"${TARNQUILL_RUNNER:-}"
+tool() { "${runner[@]}" "$exe" "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -24,12 +27,12 @@ peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
 # One line of 100 MB with no LF: 255-byte pieces, none a title.
 head -c 100000000 /dev/zero | tr '\0' 'x' >oneline.txt
-"$tool" "Alpha Club" oneline.txt >out 2>err
+tool "Alpha Club" oneline.txt >out 2>err
 check "100 MB line: status" test $? -eq 0
 printf '\r\nTotal Alpha Club club score is 0\r\n' >want
 check "100 MB line: report" cmp -s want out
-if [[ -x /usr/bin/time ]]; then
-  kib=$(peak_kib "$tool" "Alpha Club" oneline.txt)
+if [[ -x /usr/bin/time && ${#runner[@]} -eq 0 ]]; then
+  kib=$(peak_kib "$exe" "Alpha Club" oneline.txt)
   check "100 MB line: memory stays small ($kib KiB)" test "$kib" -lt 65536
 fi
 
@@ -39,7 +42,7 @@ mkdir many
 for i in $(seq 1 10000); do
   printf '2009 Test\r\n~~~~\r\nCall   Score  Club\r\nSingle Op\r\nQ1AA       2  Alpha Club\r\n' >"many/s$i.txt"
 done
-(ulimit -n 64 && "$tool" "Alpha Club" -o many.txt many/s*.txt) >/dev/null 2>err
+(ulimit -n 64 && tool "Alpha Club" -o many.txt many/s*.txt) >/dev/null 2>err
 check "10,000 inputs: status" test $? -eq 0
 check "10,000 inputs: count" grep -q "Wrote 10000 Alpha Club scores to many.txt" err
 check "10,000 inputs: total" grep -q "Total Alpha Club club score is 20,000" many.txt
@@ -57,19 +60,19 @@ awk 'BEGIN {
   }
   printf "Operators:\r\n"
 }' >big.txt
-"$tool" "Alpha Club" -o big-report.txt big.txt 2>err >/dev/null
+tool "Alpha Club" -o big-report.txt big.txt 2>err >/dev/null
 check "200,000 entries: status" test $? -eq 0
 check "200,000 entries: duplicates" test "$(grep -c '^Duplicat call: ' err)" -eq 0
 check "200,000 entries: total" grep -q "Total Alpha Club club score is 200,000" big-report.txt
 # The same file with each tenth callsign repeating an earlier one.
 sed -E 's/^QD([0-9]+) /QX\1 /' big.txt >dupes.txt
-"$tool" "Alpha Club" -o dupes-report.txt dupes.txt 2>err >/dev/null
+tool "Alpha Club" -o dupes-report.txt dupes.txt 2>err >/dev/null
 check "200,000 entries with repeats: duplicate warnings" test "$(grep -c '^Duplicat call: QX' err)" -eq 20000
 
 # A club name of 10,000 characters: never in a 255-byte line, kept whole.
 club=$(head -c 10000 /dev/zero | tr '\0' 'C')
 printf '2009 T\r\n~\r\nCall Score\r\nSingle\r\nQ1 1 %s\r\n' "$club" >longclub.txt
-"$tool" "$club" longclub.txt >out 2>err
+tool "$club" longclub.txt >out 2>err
 check "10,000-character club: status" test $? -eq 0
 check "10,000-character club: total line" grep -q "^Total $club club score is 0" out
 
