@@ -49,6 +49,13 @@ TEST(OperatorsKey, FirstWordFromTheVeryStart) {
       {"  \rQ1XX", "  "},
       {"\rQ1XX", ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 tail", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
+      // Sixteen bytes or more, the key ending at each kind of byte.
+      {"Q1XX             Q1CC", "Q1XX"},
+      {"Q1XX\r            Q1CC", "Q1XX"},
+      {"Q1XX(Q1CC)\tQ1DD  ops", "Q1XX(Q1CC)\tQ1DD"},
+      {"ABCDEFGHIJKLMNO\rP", "ABCDEFGHIJKLMNO"},
+      {"ABCDEFGHIJKLMNOP ", "ABCDEFGHIJKLMNOP"},
+      {"    Q1XX         Q1CC", "    Q1XX"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.key, operators_key(c.line)) << c.line;
 }
