@@ -22,6 +22,7 @@ void line_reader::start(byte_source& source) {
   source_ = &source;
   pos_ = 0;
   end_ = 0;
+  lines_end_ = 0;
   at_end_ = false;
   failed_ = false;
   at_line_start_ = true;
@@ -47,8 +48,7 @@ bool line_reader::next(std::string_view& text) {
     }
     pos_ += length;
     at_line_start_ = start[length - 1] == '\n';
-    text = std::string_view(start, static_cast<std::size_t>(
-                                       find_text_end(start, start + length) - start));
+    text = line_text(std::string_view(start, length));
     return true;
   }
 }
@@ -68,11 +68,9 @@ void line_reader::refill() {
   } else {
     end_ += *got;
   }
+  const char* last_lf = find_last_lf(data(), data() + end_);
+  lines_end_ = last_lf != nullptr ? static_cast<std::size_t>(last_lf - data()) + 1 : 0;
 }
-
-}  // namespace tarnquill
-
-namespace tarnquill {
 
 void line_reader::skip_rest() {
   while (!at_end_) {
@@ -86,15 +84,13 @@ void line_reader::skip_rest() {
 void line_reader::skip_lines(const event_texts& search) {
   while (!failed_ && source_ != nullptr) {
     // Only complete lines are skipped: up to the last LF, or to the end.
-    const char* base = data();
-    const char* last_lf = find_last_lf(base + pos_, base + end_);
-    std::size_t limit = last_lf != nullptr ? static_cast<std::size_t>(last_lf - base) + 1
-                                           : (at_end_ ? end_ : pos_);
+    std::size_t limit = lines_end_ > pos_ ? lines_end_ : (at_end_ ? end_ : pos_);
     if (limit == pos_) {
       if (at_end_ || end_ - pos_ >= max_line_bytes) return;  // next() takes it
       refill();
       continue;
     }
+    const char* base = data();
     pos_ = static_cast<std::size_t>(find_event_line(base + pos_, base + limit, search) - base);
     if (pos_ < limit || at_end_) return;
     refill();

@@ -70,6 +70,9 @@ class line_reader {
   std::size_t capacity_;  // of the block
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // Just after the block's last LF (0 when it has none): the end of its
+  // complete lines, found once a read rather than once a skip.
+  std::size_t lines_end_ = 0;
   bool at_end_ = false;
   bool failed_ = false;
   bool at_line_start_ = true;
