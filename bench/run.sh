@@ -85,21 +85,4 @@ echo
 echo "Cost with the number of club entries in multi-operator blocks, every tenth"
 echo "callsign a duplicate (each duplicate is warned about):"
 echo
-echo "| club entries | tarnquill | per entry |"
-echo "|---|---|---|"
-for n in 50000 100000 200000 400000; do
-  file="$data/multi-$n.txt"
-  [[ -f $file ]] || awk -v n="$n" 'BEGIN {
-    printf "2009 Big\r\n"
-    for (e = 0; e < n; e++) {
-      if (e % 100 == 0) printf "~~~~\r\nCall        Score  Club\r\nMulti-Single (M/S)\r\n"
-      printf "%-12s%5d  Alpha Club\r\n", (e % 10 == 9) ? "QX" (e - 9) : "QX" e, 1
-    }
-    printf "Operators:\r\n"
-    for (e = 0; e < n; e++) printf "QX%d QA%d QB%d\r\n", e, e, e
-  }' >"$file"
-  hyperfine -w 1 -r 10 --export-json "$data/hyperfine.json" \
-    "$tool 'Alpha Club' -o $data/report.txt $file 2>/dev/null" >/dev/null 2>&1
-  python3 -c 'import json,sys; m=json.load(open(sys.argv[1]))["results"][0]["median"]; n=int(sys.argv[2]); print("| %d | %.1f ms | %.0f ns |" % (n, m*1000, m*1e9/n))' \
-    "$data/hyperfine.json" "$n"
-done
+bash bench/scaling.sh "$tool" "$data"

@@ -83,6 +83,12 @@ std::size_t event_search_versions(const char** names, std::size_t room) {
   return count;
 }
 
+const char* event_search_in_use() {
+  for (const version& v : versions)
+    if (v.find == chosen) return v.name;
+  return "unknown";
+}
+
 bool use_event_search(const char* name) {
   for (const version& v : versions) {
     if (v.usable && std::strcmp(v.name, name) == 0) {

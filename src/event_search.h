@@ -33,6 +33,8 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
 // and benchmarks can check and time each: "avx512", "avx2", "sse2", "scalar".
 std::size_t event_search_versions(const char** names, std::size_t room);
 bool use_event_search(const char* name);
+// The name of the version find_event_line() runs now.
+const char* event_search_in_use();
 
 #if defined(TARNQUILL_AVX2)
 const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search);

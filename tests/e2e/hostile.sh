@@ -58,23 +58,46 @@ awk 'BEGIN {
       printf "%-12s%5d  Alpha Club\r\n", call, 1
     }
   }
-  printf "Operators:\r\n"
+  # The first, a middle and the last club station, among lines of others:
+  # the table has grown many times by then, and must still know them all.
+  printf "Operators:\r\nQX0 QA0 QB0\r\nQY0 not ours\r\nQX100000 QA1 QB1\r\n"
+  printf "QX200000 not ours\r\nQX1000 QA2\r\nQD199990 QA3 QB3\r\nQD199991 not ours\r\n"
 }' >big.txt
 tool "Alpha Club" -o big-report.txt big.txt 2>err >/dev/null
 check "200,000 entries: status" test $? -eq 0
 check "200,000 entries: duplicates" test "$(grep -c '^Duplicat call: ' err)" -eq 0
 check "200,000 entries: total" grep -q "Total Alpha Club club score is 200,000" big-report.txt
+printf 'Operators:\r\n\r\nQX0 QA0 QB0\r\nQX100000 QA1 QB1\r\nQX1000 QA2\r\nQD199990 QA3 QB3\r\n\r\n%s\r\n' \
+  "Total Alpha Club club score is 200,000" >want
+sed -n '/^Operators:/,$p' big-report.txt >got
+check "200,000 entries: operator lines of the club's stations, and only those" cmp -s want got
+
+# Standard output is a pipe whose reader has gone: the report (6 MB) is far
+# larger than the pipe can hold, so writes fail once head has its line. That
+# is a failed run, reported, never a death by SIGPIPE in silence.
+tool "Alpha Club" big.txt 2>err | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+check "reader gone: status 1 (was $status)" test "$status" -eq 1
+printf "Can't write output file stdout\n\n" >want
+check "reader gone: reported last" cmp -s want <(tail -c 32 err)
 # The same file with each tenth callsign repeating an earlier one.
 sed -E 's/^QD([0-9]+) /QX\1 /' big.txt >dupes.txt
 tool "Alpha Club" -o dupes-report.txt dupes.txt 2>err >/dev/null
 check "200,000 entries with repeats: duplicate warnings" test "$(grep -c '^Duplicat call: QX' err)" -eq 20000
 
-# A club name of 10,000 characters: never in a 255-byte line, kept whole.
-club=$(head -c 10000 /dev/zero | tr '\0' 'C')
+# A club name of 100,000 characters (more than standard error's buffer, and
+# near the longest argument Linux takes): never in a 255-byte line, and kept
+# whole in every line that names it, each written in one piece.
+club=$(head -c 100000 /dev/zero | tr '\0' 'C')
 printf '2009 T\r\n~\r\nCall Score\r\nSingle\r\nQ1 1 %s\r\n' "$club" >longclub.txt
-tool "$club" longclub.txt >out 2>err
-check "10,000-character club: status" test $? -eq 0
-check "10,000-character club: total line" grep -q "^Total $club club score is 0" out
+tool "$club" -o longclub-report.txt longclub.txt >out 2>err
+check "100,000-character club: status" test $? -eq 0
+printf '2009 T\r\n\r\nTotal %s club score is 0\r\n' "$club" >want
+check "100,000-character club: report" cmp -s want longclub-report.txt
+sed "s/^Quennick - .*/Quennick - STAMP/" err >got
+printf '\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\n%s\r\n\r\n%s\r\n' \
+  "Total $club club score is 0" "Wrote 0 $club scores to longclub-report.txt" >want
+check "100,000-character club: standard error" cmp -s want got
 
 echo "hostile inputs: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -26,7 +26,8 @@ void expect_same(const std::vector<std::string>& inputs, const std::string& club
                  const std::string& what) {
   testing::scanned slow = scan(inputs, club, scan_mode::line_by_line);
   for (const std::string& version : search_versions()) {
-    use_event_search(version.c_str());
+    ASSERT_TRUE(use_event_search(version.c_str())) << version;
+    ASSERT_EQ(version, event_search_in_use());
     for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
       testing::scanned fast = scan(inputs, club, scan_mode::skipping, block);
       EXPECT_EQ(slow, fast) << what << ", " << version << " search, block " << block;
@@ -39,6 +40,15 @@ TEST(FastPath, EverySearchVersionIsTested) {
   std::vector<std::string> versions = search_versions();
   ASSERT_FALSE(versions.empty());
   EXPECT_EQ("scalar", versions.back());
+  // Choosing a version really switches the search to it, and the default is
+  // the widest.
+  EXPECT_EQ(versions.front(), event_search_in_use());
+  for (auto it = versions.rbegin(); it != versions.rend(); ++it) {
+    EXPECT_TRUE(use_event_search(it->c_str()));
+    EXPECT_EQ(*it, event_search_in_use());
+  }
+  EXPECT_FALSE(use_event_search("no such version"));
+  EXPECT_EQ(versions.front(), event_search_in_use());
 }
 
 const std::string head = "2009 Contest\nPreamble\n~~~~\nCall        Score  Club\nM/S\n";

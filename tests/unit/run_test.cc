@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -155,6 +156,90 @@ TEST(Run, LongClubNameIsKeptWhole) {
   EXPECT_EQ(0, got.status);
   // 10000 characters never fit a 255-byte line: no entry, total 0.
   EXPECT_NE(std::string::npos, got.out.find("Total " + club + " club score is 0\r\n"));
+}
+
+TEST(Run, ClubNameLongerThanEveryBufferReachesBothStreamsWhole) {
+  // Longer than the report's buffer (one block) and standard error's: the
+  // total line and the closing line each hand it over in one write.
+  memory_env env;
+  std::string club(env.blocks + 4096, 'C');
+  env.inputs["worked.txt"] = worked_example;
+  outcome got = run_with(env, {club, "-o", "club.txt", "worked.txt"});
+  EXPECT_EQ(0, got.status);
+  std::string total = "Total " + club + " club score is 0\r\n";
+  EXPECT_EQ("2009 Sample Contest, CW\r\nClaimed scores\r\n\r\n\r\n" + total,
+            env.reports["club.txt"].data());
+  EXPECT_EQ(banner + total + "\r\nWrote 0 " + club + " scores to club.txt\r\n", got.err);
+}
+
+// Serves its bytes, then fails the read that should have found the end.
+class failing_source final : public byte_source {
+ public:
+  explicit failing_source(std::string_view data) : data_(data) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+    if (data_.empty()) return std::nullopt;
+    std::size_t n = data_.copy(buffer, size);
+    data_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view data_;
+};
+
+TEST(Run, ReadErrorWhileLinesAreSkippedEndsTheRun) {
+  // Each input ends in far more lines than one block holds, all of a kind
+  // the run skips without looking at them one by one; the read that fails
+  // comes while they are skipped.
+  auto many = [](const std::string& line) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += line + std::to_string(i) + "\r\n";
+    return text;
+  };
+  const std::string title = "2009 Contest\r\n~~~~\r\nCall        Score  Club\r\n";
+  struct {
+    const char* where;
+    std::vector<std::string> inputs;  // the last one fails
+  } cases[] = {
+      {"among entries", {title + "Single Op\r\nQ1AA  12  Alpha Club\r\n" + many("Q2BB 7 Beta ")}},
+      {"operators section, club stations",
+       {title + "Multi-Op (M/S)\r\nQ1AA  12  Alpha Club\r\nOperators:\r\n" + many("Q2BB ops ")}},
+      {"operators section, no club stations",
+       {title + "Single Op\r\nQ1AA  12  Alpha Club\r\nOperators:\r\n" + many("Q2BB ops ")}},
+      {"a later input's preamble", {worked_example, "2010 Contest\r\n" + many("Preamble ")}},
+  };
+  for (auto& c : cases) {
+    class failing_env final : public run_env {
+     public:
+      memory_env inner;
+      std::string failing;
+      std::unique_ptr<byte_source> open_input(const std::string& name) override {
+        if (name == failing) return std::make_unique<failing_source>(inner.inputs[name]);
+        return inner.open_input(name);
+      }
+      std::unique_ptr<byte_sink> open_report(const std::string& name) override {
+        return inner.open_report(name);
+      }
+      byte_sink& standard_output() override { return inner.out; }
+      byte_sink& standard_error() override { return inner.err; }
+      bool report_is_input(const std::string&, const std::vector<std::string>&) override {
+        return false;
+      }
+      std::size_t block_size() const override { return 510; }
+    } env;
+    std::vector<std::string> args{"Alpha Club"};
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      std::string name = "input" + std::to_string(i) + ".txt";
+      env.inner.inputs[name] = c.inputs[i];
+      args.push_back(name);
+    }
+    env.failing = args.back();
+    EXPECT_EQ(1, run(args, env)) << c.where;
+    const std::string& err = env.inner.err.data();
+    std::string expected = "Can't read input file " + env.failing + "\n\n";
+    EXPECT_TRUE(err.ends_with(expected)) << c.where << ": " << err;
+    EXPECT_EQ(std::string::npos, env.inner.out.data().find("Total")) << c.where;
+  }
 }
 
 TEST(Run, OutOfMemoryEndsTheRunKeepingTheReport) {
