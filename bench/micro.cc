@@ -74,7 +74,7 @@ void scan(benchmark::State& state, bool fast) {
   for (auto _ : state) {
     string_sink out_sink, err_sink;
     text_stream out(out_sink), err(err_sink);
-    club_report report{out, err, {}, "Alpha Club", {}, {}, 0, std::nullopt, false, 0};
+    club_report report(out, err, "Alpha Club");
     scanner scanner_state;
     string_source source(sample());
     reader.start(source);

@@ -35,16 +35,16 @@ void add_score(std::string_view entry, club_report& report) {
 
 }  // namespace
 
-void add_multi_call(callsign_set& tree, std::string_view call,
+void add_multi_call(callsign_set& callsigns, std::string_view call,
                     text_stream& err) {
-  if (!tree.insert(call)) warn(err, messages::duplicate_call, call);
+  if (!callsigns.insert(call)) warn(err, messages::duplicate_call, call);
 }
 
-bool find_multi_call(const callsign_set& tree, std::string_view call) {
-  return tree.contains(call);
+bool find_multi_call(const callsign_set& callsigns, std::string_view call) {
+  return callsigns.contains(call);
 }
 
-void print_scores(const call_list& list, callsign_set& tree,
+void print_scores(const call_list& list, callsign_set& callsigns,
                   club_report& report) {
   report.out.line(report.marker);
   report.out.line(report.heading);
@@ -54,11 +54,11 @@ void print_scores(const call_list& list, callsign_set& tree,
   if (!report.score_col) warn(report.err, messages::no_score_heading, report.heading);
   report.out.line(report.category);
   report.multi = is_multi_category(report.category);
-  print_calls(list, tree, report);
+  print_calls(list, callsigns, report);
   report.out.write(messages::crlf);
 }
 
-void print_calls(const call_list& list, callsign_set& tree,
+void print_calls(const call_list& list, callsign_set& callsigns,
                  club_report& report) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string_view entry = list[i];
@@ -68,7 +68,7 @@ void print_calls(const call_list& list, callsign_set& tree,
     if (report.multi) {
       // An entry of only spaces and "(" has no callsign to remember.
       std::string_view call = entry_callsign(entry);
-      if (!call.empty()) add_multi_call(tree, call, report.err);
+      if (!call.empty()) add_multi_call(callsigns, call, report.err);
     }
   }
 }

@@ -23,6 +23,7 @@ class callsign_set {
   bool contains(std::string_view call) const;
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
+  // Empties the set; its memory is kept for the next input's callsigns.
   void clear();
 
   // Every callsign, in no particular order.

@@ -15,8 +15,12 @@
 
 namespace tarnquill {
 
-// One record for the whole run.
+// One record for the whole run. Made only by its constructor, so a new field
+// gets its start value here and never shifts another one.
 struct club_report {
+  club_report(text_stream& report, text_stream& warnings, std::string_view club_name)
+      : out(report), err(warnings), club(club_name) {}
+
   text_stream& out;  // the report: standard output or the "-o" file
   text_stream& err;  // warnings, on standard error
   std::string category;  // the current block's category line
@@ -43,6 +47,7 @@ class call_list {
     std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(begin, ends_[i] - begin);
   }
+  // Empties the list; its buffers keep their memory for the next block.
   void clear() {
     text_.clear();
     ends_.clear();
@@ -59,22 +64,22 @@ inline void add_call(call_list& list, std::string_view text) {
   list.append(text);
 }
 
-// Adds a callsign; a callsign already there is reported as a duplicate on
-// standard error and not added again.
-void add_multi_call(callsign_set& tree, std::string_view call,
+// Adds a callsign to the input's multi-operator callsigns; one already there
+// is reported as a duplicate on standard error and not added again.
+void add_multi_call(callsign_set& callsigns, std::string_view call,
                     text_stream& err);
 
-// True when the tree holds `call`.
-bool find_multi_call(const callsign_set& tree, std::string_view call);
+// True when `callsigns` holds `call`.
+bool find_multi_call(const callsign_set& callsigns, std::string_view call);
 
 // Writes one finished block: its marker, heading and category lines, the
 // club's entries, and an empty line.
-void print_scores(const call_list& list, callsign_set& tree,
+void print_scores(const call_list& list, callsign_set& callsigns,
                   club_report& report);
 
 // Writes the entries, adds their scores to the total and, in a
 // multi-operator block, collects their callsigns.
-void print_calls(const call_list& list, callsign_set& tree,
+void print_calls(const call_list& list, callsign_set& callsigns,
                  club_report& report);
 
 }  // namespace tarnquill

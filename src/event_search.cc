@@ -4,7 +4,7 @@
 
 #include "event_search_kernel.h"
 
-#if defined(TARNQUILL_AVX2)
+#if defined(TARNQUILL_X86_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -32,7 +32,7 @@ const char* find_scalar(const char* from, const char* limit, const event_texts& 
   return kernel::find_event_line<scalar_ops>(from, limit, search);
 }
 
-#if defined(TARNQUILL_AVX2)
+#if defined(TARNQUILL_X86_SIMD)
 struct sse2_ops {
   using vec = __m128i;
   static vec load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -56,7 +56,7 @@ struct version {
 
 // Widest first: the first usable one is the default.
 const version versions[] = {
-#if defined(TARNQUILL_AVX2)
+#if defined(TARNQUILL_X86_SIMD)
     {"avx512", find_event_line_avx512, static_cast<bool>(__builtin_cpu_supports("avx512bw"))},
     {"avx2", find_event_line_avx2, static_cast<bool>(__builtin_cpu_supports("avx2"))},
     {"sse2", find_sse2, true},

@@ -36,7 +36,7 @@ bool use_event_search(const char* name);
 // The name of the version find_event_line() runs now.
 const char* event_search_in_use();
 
-#if defined(TARNQUILL_AVX2)
+#if defined(TARNQUILL_X86_SIMD)
 const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search);
 const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search);
 #endif

@@ -1,8 +1,13 @@
 // The block search behind find_event_line, written once over a set of vector
-// operations so it can be compiled for 16-byte (SSE2) and 32-byte (AVX2)
-// registers. Deliberately free of standard library templates: the AVX2
-// translation unit must not emit copies of inline code that other code
-// could end up calling on a machine without AVX2.
+// operations so it can be compiled for 16-byte (SSE2), 32-byte (AVX2) and
+// 64-byte (AVX-512) registers.
+//
+// Everything here has internal linkage (the unnamed namespace), and it uses
+// no standard library templates: a function that the AVX2 or AVX-512 file
+// and a plain file both emitted with external linkage would be one symbol to
+// the linker, which keeps either copy, so plain code could end up running
+// AVX-512 instructions on a processor without them (at -O0, where nothing
+// is inlined). The vector_fence test checks the vector objects for it.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +16,14 @@
 #include "event_search.h"
 
 namespace tarnquill::kernel {
+namespace {
 
 constexpr std::size_t max_piece = 255;
 
 // Masks hold one bit a byte position, at most 64.
 using bits = unsigned long long;
-inline unsigned highest_bit(bits mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
-inline unsigned lowest_bit(bits mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
+unsigned highest_bit(bits mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
+unsigned lowest_bit(bits mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
 
 // The search proper, for a fixed number of texts, so the compiler keeps
 // everything in registers.
@@ -95,4 +101,5 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
   }
 }
 
+}  // namespace
 }  // namespace tarnquill::kernel

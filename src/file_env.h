@@ -1,10 +1,53 @@
 // The run's environment in the executable: files opened by name and the
-// process's standard streams.
+// process's standard streams. This is the platform's side of the run (C
+// streams, POSIX or Win32 calls, signals), kept out of the core library so
+// the core builds anywhere; the tests and the fuzzer use memory_env.h.
 #pragma once
+
+#include <cstdio>
 
 #include "run.h"
 
 namespace tarnquill {
+
+// A sink over a C stream. An owned stream is closed by close() or at
+// destruction; a borrowed one (standard output, standard error) is flushed
+// by close() and, when `close_borrowed` is set, closed as well.
+class file_sink final : public byte_sink {
+ public:
+  file_sink(std::FILE* file, bool owned, bool close_borrowed = false);
+  ~file_sink() override;
+  file_sink(const file_sink&) = delete;
+  file_sink& operator=(const file_sink&) = delete;
+
+  bool write(std::string_view bytes) override;
+  bool close() override;
+
+  // Marks the sink as failed before anything is written: standard output
+  // that was closed when the program started can never take the report.
+  void mark_failed() { failed_ = true; }
+
+ private:
+  std::FILE* file_;
+  bool owned_;
+  bool close_borrowed_;
+  bool failed_ = false;
+};
+
+// A source over an owned C stream, read without its own buffering: the line
+// reader already reads large blocks.
+class file_source final : public byte_source {
+ public:
+  explicit file_source(std::FILE* file);
+  ~file_source() override;
+  file_source(const file_source&) = delete;
+  file_source& operator=(const file_source&) = delete;
+
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override;
+
+ private:
+  std::FILE* file_;
+};
 
 class file_env final : public run_env {
  public:

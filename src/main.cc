@@ -1,10 +1,12 @@
 // tarnquill CLUB [-o REPORT] INPUT...
 // Writes one club's part of contest score summaries, and its total score.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "event_search.h"
 #include "file_env.h"
 #include "messages.h"
 #include "run.h"
@@ -19,6 +21,15 @@ int _dowildcard = -1;
 
 int main(int argc, char** argv) {
   bool stdout_open = tarnquill::prepare_standard_streams();
+  // The end-to-end tests run every version of the block search this
+  // processor has: a choice of speed only, every version gives the same
+  // report. One this build or processor lacks is refused, so a test run
+  // cannot pass on another version in silence.
+  if (const char* search = std::getenv("TARNQUILL_SEARCH");
+      search != nullptr && *search != '\0' && !tarnquill::use_event_search(search)) {
+    std::fprintf(stderr, "TARNQUILL_SEARCH: no block search \"%s\" on this processor\n", search);
+    return 1;
+  }
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     tarnquill::file_env env(stdout_open);

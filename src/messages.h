@@ -1,5 +1,16 @@
 // The tool's fixed texts, kept in one place so they can be compared with what
 // score keepers' scripts expect. Report lines get their CR LF from the writer.
+//
+// KEPT BYTE FOR BYTE ON PURPOSE: score keepers' scripts, newsletters and
+// stored reports match these texts as they are. Do not "fix" them:
+// - "Duplicat call: " is spelled so, and has always been.
+// - Standard error mixes line ends: the banner, the usage line and the
+//   errors end in LF (errors with an empty line after them, "\n\n"), while
+//   the total line and the closing "Wrote ..." line end in CR LF, like the
+//   report, with the closing line opened by an empty CR LF line.
+// - The banner's "Print Club Scores from 3830 Summary" and "Quennick - "
+//   lines, and the program name "Tarnquill" in the usage line, whatever
+//   name the executable was started by.
 #pragma once
 
 #include <string_view>

@@ -88,7 +88,7 @@ int report_run::execute(const std::vector<std::string>& args) {
   }
   out_.emplace(*sink, env_.block_size());
 
-  club_report report{*out_, err_, {}, args[0], {}, {}, 0, std::nullopt, false, 0};
+  club_report report(*out_, err_, args[0]);
   if (int status = read_inputs(args, first_input, report); status != 0)
     return status;
 

@@ -33,7 +33,7 @@ void scan_line(scanner& scan, club_report& report, std::string_view line);
 void scan_input(scanner& scan, club_report& report, line_reader& reader);
 
 // Ends an input: writes a block still pending and an empty line, and forgets
-// the input's callsigns.
+// the input's callsigns (their table keeps its memory for the next input).
 void end_input(scanner& scan, club_report& report);
 
 }  // namespace tarnquill

@@ -1,10 +1,9 @@
 // Byte streams the run reads from and writes to. The run only sees these
-// interfaces, so the executable can hand it real files and a test or a fuzzer
-// can hand it memory.
+// interfaces, so the executable can hand it real files (file_env.h) and a
+// test or a fuzzer can hand it memory (the string streams here).
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,45 +28,6 @@ class byte_source {
   // Reads at most `size` bytes into `buffer`: the count read, 0 at the end of
   // the input, nothing on a read error.
   virtual std::optional<std::size_t> read(char* buffer, std::size_t size) = 0;
-};
-
-// A sink over a C stream. An owned stream is closed by close() or at
-// destruction; a borrowed one (standard output, standard error) is flushed
-// by close() and, when `close_borrowed` is set, closed as well.
-class file_sink final : public byte_sink {
- public:
-  file_sink(std::FILE* file, bool owned, bool close_borrowed = false);
-  ~file_sink() override;
-  file_sink(const file_sink&) = delete;
-  file_sink& operator=(const file_sink&) = delete;
-
-  bool write(std::string_view bytes) override;
-  bool close() override;
-
-  // Marks the sink as failed before anything is written: standard output
-  // that was closed when the program started can never take the report.
-  void mark_failed() { failed_ = true; }
-
- private:
-  std::FILE* file_;
-  bool owned_;
-  bool close_borrowed_;
-  bool failed_ = false;
-};
-
-// A source over an owned C stream, read without its own buffering: the line
-// reader already reads large blocks.
-class file_source final : public byte_source {
- public:
-  explicit file_source(std::FILE* file);
-  ~file_source() override;
-  file_source(const file_source&) = delete;
-  file_source& operator=(const file_source&) = delete;
-
-  std::optional<std::size_t> read(char* buffer, std::size_t size) override;
-
- private:
-  std::FILE* file_;
 };
 
 // Memory for tests and the fuzzer.

@@ -19,8 +19,9 @@ const char* find_text(const char* begin, const char* end, std::string_view needl
 // `end`.
 const char* find_text_end(const char* begin, const char* end);
 
-// The first LF in [begin, end), or nullptr: memchr for the short spans of a
-// line, without the cost of a library call.
+// The first LF in [begin, end), or nullptr. Used on the short spans of one
+// line (at most 255 bytes), so it is inline: sixteen bytes at a time with
+// SSE2, plain memchr where there is none.
 inline const char* find_lf(const char* begin, const char* end) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');

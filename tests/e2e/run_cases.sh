@@ -3,7 +3,8 @@
 # compares status, standard output, standard error and the report file byte
 # for byte. With --bless it writes the expected files instead (review them!).
 # TARNQUILL_RUNNER, if set, is put before the executable (valgrind, wine);
-# TARNQUILL_SKIP lists cases that do not apply (for Windows, say).
+# TARNQUILL_SKIP lists cases that do not apply (for Windows, say);
+# TARNQUILL_SEARCH chooses the block search version (see below).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -11,6 +12,14 @@ bless=${2:-}
 read -r -a runner <<<"${TARNQUILL_RUNNER:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# TARNQUILL_SEARCH chooses the version of the block search the executable
+# runs; one this processor lacks skips the table (status 77, as CTest wants).
+if [[ -n ${TARNQUILL_SEARCH:-} ]] &&
+  "${runner[@]}" "$tool" 2>&1 | grep -q '^TARNQUILL_SEARCH: no block search'; then
+  echo "end-to-end with the $TARNQUILL_SEARCH block search: skipped, not on this processor"
+  exit 77
+fi
 
 passed=0 failed=0
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; s=${s%"${s##*[![:space:]]}"}; printf '%s' "$s"; }
@@ -82,5 +91,5 @@ while IFS='|' read -r name status mode args; do
   fi
 done <"$here/cases.txt"
 
-echo "end-to-end: $passed passed, $failed failed"
+echo "end-to-end${TARNQUILL_SEARCH:+ ($TARNQUILL_SEARCH search)}: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

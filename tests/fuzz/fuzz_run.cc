@@ -3,6 +3,17 @@
 #include <cstdlib>
 
 #include "check_run.h"
+#include "event_search.h"
+
+// TARNQUILL_SEARCH=NAME fuzzes that version of the block search.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* name = std::getenv("TARNQUILL_SEARCH");
+  if (name != nullptr && *name != '\0' && !tarnquill::use_event_search(name)) {
+    std::fprintf(stderr, "block search %s: not on this processor\n", name);
+    std::exit(77);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string failure = tarnquill::fuzz::check_run(data, size);

@@ -22,8 +22,11 @@ block_result print_block(const std::string& heading, const std::string& category
                          std::uint64_t total_before = 0) {
   string_sink out_sink, err_sink;
   text_stream out(out_sink), err(err_sink);
-  club_report report{out, err, category, "Club", heading, "~~~", 0, std::nullopt,
-                     false, total_before};
+  club_report report(out, err, "Club");
+  report.marker = "~~~";
+  report.heading = heading;
+  report.category = category;
+  report.total = total_before;
   call_list pending;
   for (const auto& entry : entries) add_call(pending, entry);
   callsign_set tree;

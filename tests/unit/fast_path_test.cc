@@ -2,6 +2,7 @@
 // by one reports, whatever the line lengths, line ends and block boundaries.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ std::vector<std::string> search_versions() {
 
 void expect_same(const std::vector<std::string>& inputs, const std::string& club,
                  const std::string& what) {
+  const std::string before = event_search_in_use();
   testing::scanned slow = scan(inputs, club, scan_mode::line_by_line);
   for (const std::string& version : search_versions()) {
     ASSERT_TRUE(use_event_search(version.c_str())) << version;
@@ -33,22 +35,25 @@ void expect_same(const std::vector<std::string>& inputs, const std::string& club
       EXPECT_EQ(slow, fast) << what << ", " << version << " search, block " << block;
     }
   }
-  use_event_search(search_versions().front().c_str());
+  use_event_search(before.c_str());
 }
 
 TEST(FastPath, EverySearchVersionIsTested) {
   std::vector<std::string> versions = search_versions();
   ASSERT_FALSE(versions.empty());
   EXPECT_EQ("scalar", versions.back());
-  // Choosing a version really switches the search to it, and the default is
-  // the widest.
-  EXPECT_EQ(versions.front(), event_search_in_use());
+  // The default is the widest, unless TARNQUILL_SEARCH chose another.
+  const std::string before = event_search_in_use();
+  const char* chosen = std::getenv("TARNQUILL_SEARCH");
+  EXPECT_EQ(chosen != nullptr && *chosen != '\0' ? chosen : versions.front(), before);
+  // Choosing a version really switches the search to it.
   for (auto it = versions.rbegin(); it != versions.rend(); ++it) {
     EXPECT_TRUE(use_event_search(it->c_str()));
     EXPECT_EQ(*it, event_search_in_use());
   }
   EXPECT_FALSE(use_event_search("no such version"));
   EXPECT_EQ(versions.front(), event_search_in_use());
+  use_event_search(before.c_str());
 }
 
 const std::string head = "2009 Contest\nPreamble\n~~~~\nCall        Score  Club\nM/S\n";

@@ -33,7 +33,7 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
                     scan_mode mode = scan_mode::skipping, std::size_t block = 1 << 20) {
   string_sink out_sink, err_sink;
   text_stream out(out_sink), err(err_sink);
-  club_report report{out, err, {}, club, {}, {}, 0, std::nullopt, false, 0};
+  club_report report(out, err, club);
   scanner state;
   line_reader reader(block);
   for (const std::string& input : inputs) {

@@ -1,0 +1,32 @@
+// TARNQUILL_SEARCH=NAME runs the whole suite on that version of the block
+// search. A version this processor lacks ends the run with status 77, which
+// CTest reports as skipped, never as passed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "event_search.h"
+
+namespace tarnquill {
+namespace {
+
+class search_from_environment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* name = std::getenv("TARNQUILL_SEARCH");
+    if (name == nullptr || *name == '\0') return;
+    if (!use_event_search(name)) {
+      std::fprintf(stderr, "block search %s: not on this processor, skipped\n", name);
+      std::exit(77);
+    }
+  }
+};
+
+// gtest owns its environments.
+[[maybe_unused]] ::testing::Environment* const registered =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<search_from_environment>().release());
+
+}  // namespace
+}  // namespace tarnquill
