@@ -63,7 +63,9 @@ void BM_FindEventLine(benchmark::State& state) {
   for (auto _ : state) {
     const char* from = text.data() + 1;
     const char* limit = text.data() + text.size() - 12;  // before "Operators:"
-    benchmark::DoNotOptimize(find_event_line(from, limit, search));
+    std::size_t line_ends = 0;
+    benchmark::DoNotOptimize(find_event_line(from, limit, search, line_ends));
+    benchmark::DoNotOptimize(line_ends);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -74,7 +76,8 @@ void scan(benchmark::State& state, bool fast) {
   for (auto _ : state) {
     string_sink out_sink, err_sink;
     text_stream out(out_sink), err(err_sink);
-    club_report report(out, err, "Alpha Club");
+    diagnostics diag(err);
+    club_report report(out, diag, "Alpha Club");
     scanner scanner_state;
     string_source source(sample());
     reader.start(source);

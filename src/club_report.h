@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "callsign_set.h"
+#include "diagnostics.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -18,11 +19,11 @@ namespace tarnquill {
 // One record for the whole run. Made only by its constructor, so a new field
 // gets its start value here and never shifts another one.
 struct club_report {
-  club_report(text_stream& report, text_stream& warnings, std::string_view club_name)
-      : out(report), err(warnings), club(club_name) {}
+  club_report(text_stream& report, diagnostics& warnings, std::string_view club_name)
+      : out(report), diag(warnings), club(club_name) {}
 
-  text_stream& out;  // the report: standard output or the "-o" file
-  text_stream& err;  // warnings, on standard error
+  text_stream& out;   // the report: standard output or the "-o" file
+  diagnostics& diag;  // warnings, on standard error
   std::string category;  // the current block's category line
   std::string club;      // the club name, matched byte for byte
   std::string heading;   // the current block's column-heading line
@@ -31,16 +32,22 @@ struct club_report {
   std::optional<std::size_t> score_col;  // nothing when the heading has no "Score"
   bool multi = false;       // the current block is a multi-operator category
   std::uint64_t total = 0;  // the club's score over all inputs
+  // Where the current block's heading and category lines are in the input.
+  std::size_t heading_line = 0;
+  std::size_t category_line = 0;
 };
 
-// The club's entry lines of the block being read, in input order. They share
-// one buffer, so once it has grown a block costs no allocation per entry.
+// The club's entry lines of the block being read, in input order, with their
+// line numbers. They share one buffer, so once it has grown a block costs no
+// allocation per entry.
 class call_list {
  public:
-  void append(std::string_view text) {
+  void append(std::string_view text, std::size_t line = 0) {
     text_.append(text);
     ends_.push_back(text_.size());
+    lines_.push_back(line);
   }
+  std::size_t line(std::size_t i) const { return lines_[i]; }
   bool empty() const { return ends_.empty(); }
   std::size_t size() const { return ends_.size(); }
   std::string_view operator[](std::size_t i) const {
@@ -51,23 +58,25 @@ class call_list {
   void clear() {
     text_.clear();
     ends_.clear();
+    lines_.clear();
   }
 
  private:
   std::string text_;
   std::vector<std::size_t> ends_;
+  std::vector<std::size_t> lines_;
 };
 
 
-// Appends an entry line to the pending list.
-inline void add_call(call_list& list, std::string_view text) {
-  list.append(text);
+// Appends an entry line (and its line number) to the pending list.
+inline void add_call(call_list& list, std::string_view text, std::size_t line = 0) {
+  list.append(text, line);
 }
 
 // Adds a callsign to the input's multi-operator callsigns; one already there
 // is reported as a duplicate on standard error and not added again.
 void add_multi_call(callsign_set& callsigns, std::string_view call,
-                    text_stream& err);
+                    diagnostics& diag);
 
 // True when `callsigns` holds `call`.
 bool find_multi_call(const callsign_set& callsigns, std::string_view call);

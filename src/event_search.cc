@@ -12,7 +12,8 @@ namespace tarnquill {
 
 namespace {
 
-using search_function = const char* (*)(const char*, const char*, const event_texts&);
+using search_function = const char* (*)(const char*, const char*, const event_texts&,
+                                         std::size_t&);
 
 // One byte at a time: the reference the vector versions are checked
 // against, and the version for processors this build has no vector code for.
@@ -28,8 +29,9 @@ struct scalar_ops {
   static kernel::bits mask(vec a) { return a.byte; }
 };
 
-const char* find_scalar(const char* from, const char* limit, const event_texts& search) {
-  return kernel::find_event_line<scalar_ops>(from, limit, search);
+const char* find_scalar(const char* from, const char* limit, const event_texts& search,
+                 std::size_t& line_ends) {
+  return kernel::find_event_line<scalar_ops>(from, limit, search, line_ends);
 }
 
 #if defined(TARNQUILL_X86_SIMD)
@@ -43,8 +45,9 @@ struct sse2_ops {
   static kernel::bits mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
 };
 
-const char* find_sse2(const char* from, const char* limit, const event_texts& search) {
-  return kernel::find_event_line<sse2_ops>(from, limit, search);
+const char* find_sse2(const char* from, const char* limit, const event_texts& search,
+                 std::size_t& line_ends) {
+  return kernel::find_event_line<sse2_ops>(from, limit, search, line_ends);
 }
 #endif
 
@@ -72,8 +75,9 @@ search_function chosen = [] {
 
 }  // namespace
 
-const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
-  return chosen(from, limit, search);
+const char* find_event_line(const char* from, const char* limit, const event_texts& search,
+                            std::size_t& line_ends) {
+  return chosen(from, limit, search, line_ends);
 }
 
 std::size_t event_search_versions(const char** names, std::size_t room) {

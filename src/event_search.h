@@ -24,8 +24,11 @@ struct event_texts {
 // earlier line start, near the end of the range, from which the caller must
 // go on line by line; or `limit` when no line there matters. `from` is a line
 // start, the byte before it is readable and is an LF (or stands in for one),
-// and every line in the range but the last ends in LF.
-const char* find_event_line(const char* from, const char* limit, const event_texts& search);
+// and every line in the range but the last ends in LF. Adds to `line_ends`
+// the number of LFs it passed (from `from` to the start it returns), so the
+// reader knows line numbers without a second look at the bytes.
+const char* find_event_line(const char* from, const char* limit, const event_texts& search,
+                            std::size_t& line_ends);
 
 // The search is written once and compiled for several widths of vector
 // register; the widest this processor has is used. These list the versions
@@ -37,8 +40,10 @@ bool use_event_search(const char* name);
 const char* event_search_in_use();
 
 #if defined(TARNQUILL_X86_SIMD)
-const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search);
-const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search);
+const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search,
+                                 std::size_t& line_ends);
+const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search,
+                                   std::size_t& line_ends);
 #endif
 
 }  // namespace tarnquill

@@ -19,8 +19,9 @@ struct avx2_ops {
 
 }  // namespace
 
-const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search) {
-  return kernel::find_event_line<avx2_ops>(from, limit, search);
+const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search,
+                                 std::size_t& line_ends) {
+  return kernel::find_event_line<avx2_ops>(from, limit, search, line_ends);
 }
 
 }  // namespace tarnquill

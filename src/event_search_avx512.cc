@@ -20,8 +20,9 @@ struct avx512_ops {
 
 }  // namespace
 
-const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search) {
-  return kernel::find_event_line<avx512_ops>(from, limit, search);
+const char* find_event_line_avx512(const char* from, const char* limit, const event_texts& search,
+                                 std::size_t& line_ends) {
+  return kernel::find_event_line<avx512_ops>(from, limit, search, line_ends);
 }
 
 }  // namespace tarnquill

@@ -24,12 +24,14 @@ constexpr std::size_t max_piece = 255;
 using bits = unsigned long long;
 unsigned highest_bit(bits mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
 unsigned lowest_bit(bits mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
+unsigned bit_count(bits mask) { return static_cast<unsigned>(__builtin_popcountll(mask)); }
 
 // The search proper, for a fixed number of texts, so the compiler keeps
 // everything in registers.
 template <class Ops, std::size_t Count>
 const char* find_lines(const char* from, const char* limit, const char* const* texts,
-                       const std::size_t* sizes, std::size_t reach, bool markers) {
+                       const std::size_t* sizes, std::size_t reach, bool markers,
+                       std::size_t& line_ends) {
   using vec = typename Ops::vec;
   constexpr std::size_t width = sizeof(vec);
   vec firsts[Count > 0 ? Count : 1], lasts[Count > 0 ? Count : 1];
@@ -58,11 +60,13 @@ const char* find_lines(const char* from, const char* limit, const char* const* t
         found = std::memcmp(at, texts[i], sizes[i]) == 0;
       if (found) {
         bits ends_before = ends & ((bits{1} << bit) - 1u);
+        line_ends += bit_count(ends_before);
         return ends_before != 0 ? p + highest_bit(ends_before) + 1 : line;
       }
       candidates &= candidates - 1;
     }
     if (ends != 0) {
+      line_ends += bit_count(ends);
       line = p + highest_bit(ends) + 1;
     } else if (static_cast<std::size_t>(p + width - line) >= max_piece + 1 - width) {
       // A line with no LF in this register may be longer than one read: a
@@ -77,7 +81,8 @@ const char* find_lines(const char* from, const char* limit, const char* const* t
 }
 
 template <class Ops>
-const char* find_event_line(const char* from, const char* limit, const event_texts& search) {
+const char* find_event_line(const char* from, const char* limit, const event_texts& search,
+                            std::size_t& line_ends) {
   const char* texts[2] = {nullptr, nullptr};
   std::size_t sizes[2] = {0, 0};
   std::size_t count = 0;
@@ -93,11 +98,11 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
   }
   switch (count) {
     case 0:
-      return find_lines<Ops, 0>(from, limit, texts, sizes, reach, search.markers);
+      return find_lines<Ops, 0>(from, limit, texts, sizes, reach, search.markers, line_ends);
     case 1:
-      return find_lines<Ops, 1>(from, limit, texts, sizes, reach, search.markers);
+      return find_lines<Ops, 1>(from, limit, texts, sizes, reach, search.markers, line_ends);
     default:
-      return find_lines<Ops, 2>(from, limit, texts, sizes, reach, search.markers);
+      return find_lines<Ops, 2>(from, limit, texts, sizes, reach, search.markers, line_ends);
   }
 }
 

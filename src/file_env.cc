@@ -1,6 +1,7 @@
 #include "file_env.h"
 
 #include <cstdio>
+#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,14 +22,14 @@ namespace {
 
 #ifdef _WIN32
 // Windows has no inode: a file is its volume and its file index.
-struct file_identity {
+struct file_id {
   DWORD volume = 0;
   DWORD index_high = 0;
   DWORD index_low = 0;
-  bool operator==(const file_identity&) const = default;
+  bool operator==(const file_id&) const = default;
 };
 
-bool identify(const std::string& name, file_identity& id) {
+bool identify(const std::string& name, file_id& id) {
   HANDLE handle = CreateFileA(name.c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
@@ -42,13 +43,13 @@ bool identify(const std::string& name, file_identity& id) {
   return true;
 }
 #else
-struct file_identity {
+struct file_id {
   dev_t device = 0;
   ino_t inode = 0;
-  bool operator==(const file_identity&) const = default;
+  bool operator==(const file_id&) const = default;
 };
 
-bool identify(const std::string& name, file_identity& id) {
+bool identify(const std::string& name, file_id& id) {
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return false;
   id = {info.st_dev, info.st_ino};
@@ -132,11 +133,22 @@ std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
   return std::make_unique<file_sink>(file, true);
 }
 
+std::string file_env::file_identity(const std::string& name) {
+  file_id id;
+  if (!identify(name, id)) return {};
+#ifdef _WIN32
+  return std::to_string(id.volume) + ":" + std::to_string(id.index_high) + ":" +
+         std::to_string(id.index_low);
+#else
+  return std::to_string(id.device) + ":" + std::to_string(id.inode);
+#endif
+}
+
 bool file_env::report_is_input(const std::string& report,
                                const std::vector<std::string>& inputs) {
-  file_identity target;
+  file_id target;
   if (!identify(report, target)) return false;  // it does not exist yet
-  file_identity other;
+  file_id other;
   for (const std::string& input : inputs) {
     if (identify(input, other) && other == target) return true;
   }

@@ -59,6 +59,7 @@ class file_env final : public run_env {
   byte_sink& standard_error() override { return stderr_; }
   bool report_is_input(const std::string& report,
                        const std::vector<std::string>& inputs) override;
+  std::string file_identity(const std::string& name) override;
 
  private:
   file_sink stdout_;

@@ -7,6 +7,13 @@
 
 namespace tarnquill {
 
+namespace {
+
+// Enough for the last line of any input, which is what last_line() is for.
+constexpr std::size_t trailer_bytes = 2 * max_line_bytes;
+
+}  // namespace
+
 std::string_view line_text(std::string_view raw) {
   const char* end = find_text_end(raw.data(), raw.data() + raw.size());
   return raw.substr(0, static_cast<std::size_t>(end - raw.data()));
@@ -26,6 +33,10 @@ void line_reader::start(byte_source& source) {
   at_end_ = false;
   failed_ = false;
   at_line_start_ = true;
+  at_input_start_ = true;
+  line_ends_ = 0;
+  piece_line_ = 0;
+  trailer_.clear();
 }
 
 bool line_reader::next(std::string_view& text) {
@@ -47,13 +58,22 @@ bool line_reader::next(std::string_view& text) {
       continue;
     }
     pos_ += length;
+    bool began_line = at_line_start_;
     at_line_start_ = start[length - 1] == '\n';
+    whole_line_ = began_line && (at_line_start_ || (at_end_ && pos_ == end_));
+    piece_line_ = line_ends_ + 1;
+    if (at_line_start_) ++line_ends_;
     text = line_text(std::string_view(start, length));
     return true;
   }
 }
 
 void line_reader::refill() {
+  // Keep the last bytes of what is dropped: the input's last line may begin
+  // there.
+  std::size_t kept = std::min<std::size_t>(pos_, trailer_bytes);
+  trailer_.append(data() + pos_ - kept, kept);
+  if (trailer_.size() > trailer_bytes) trailer_.erase(0, trailer_.size() - trailer_bytes);
   std::size_t tail = end_ - pos_;
   if (tail != 0 && pos_ != 0) std::memmove(data(), data() + pos_, tail);
   pos_ = 0;
@@ -68,8 +88,30 @@ void line_reader::refill() {
   } else {
     end_ += *got;
   }
+  if (at_input_start_ && (end_ >= 3 || at_end_)) {
+    at_input_start_ = false;
+    // A UTF-8 byte-order mark, as some editors save, is not part of the
+    // first line: it would hide the title line.
+    if (std::string_view(data(), end_).starts_with("\xEF\xBB\xBF")) pos_ = 3;
+  }
   const char* last_lf = find_last_lf(data(), data() + end_);
   lines_end_ = last_lf != nullptr ? static_cast<std::size_t>(last_lf - data()) + 1 : 0;
+}
+
+std::string_view line_reader::head(std::size_t size) {
+  while (at_input_start_ && !at_end_ && source_ != nullptr) refill();
+  while (end_ - pos_ < size && !at_end_ && end_ < capacity_ && source_ != nullptr) refill();
+  return std::string_view(data() + pos_, std::min(size, end_ - pos_));
+}
+
+std::string line_reader::last_line() const {
+  std::string tail = trailer_;
+  tail.append(buffer_.get() + headroom_, end_);
+  std::string_view bytes(tail);
+  if (bytes.ends_with('\n')) bytes.remove_suffix(1);
+  std::size_t lf = bytes.rfind('\n');
+  if (lf != std::string_view::npos) bytes.remove_prefix(lf + 1);
+  return std::string(line_text(bytes));
 }
 
 void line_reader::skip_rest() {
@@ -91,7 +133,8 @@ void line_reader::skip_lines(const event_texts& search) {
       continue;
     }
     const char* base = data();
-    pos_ = static_cast<std::size_t>(find_event_line(base + pos_, base + limit, search) - base);
+    pos_ = static_cast<std::size_t>(
+        find_event_line(base + pos_, base + limit, search, line_ends_) - base);
     if (pos_ < limit || at_end_) return;
     refill();
   }

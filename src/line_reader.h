@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <string_view>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "event_search.h"
 #include "text_search.h"
@@ -40,6 +41,20 @@ class line_reader {
   // piece of a line longer than one read).
   bool at_line_start() const { return at_line_start_; }
 
+  // The number, from 1, of the input line the last piece next() handed out
+  // belongs to: the way an editor counts lines (LFs), whatever was skipped.
+  std::size_t line_number() const { return piece_line_; }
+  // True when the last piece next() handed out is a whole line of the input,
+  // not part of a line longer than one read.
+  bool whole_line() const { return whole_line_; }
+
+  // The first bytes of the input (up to `size`), read if need be, for a look
+  // at its encoding. Call it right after start().
+  std::string_view head(std::size_t size);
+
+  // The input's last line (its text), once the whole input has been read.
+  std::string last_line() const;
+
   // Skips, without handing them out, the whole lines ahead that can only be
   // ignored: lines that hold none of the texts of `search` and, with its
   // `markers`, do not start with "~". It stops at the start of the first
@@ -57,7 +72,7 @@ class line_reader {
   void skip_while(Quiet&& quiet);
 
   // Skips everything up to the end of the input (still reading it, so a
-  // read error is noticed).
+  // read error is noticed). Line numbers are not counted from here on.
   void skip_rest();
 
  private:
@@ -76,6 +91,13 @@ class line_reader {
   bool at_end_ = false;
   bool failed_ = false;
   bool at_line_start_ = true;
+  bool at_input_start_ = true;  // no byte of the input read yet
+  bool whole_line_ = true;
+  // LFs before pos_ in the input, and the line of the last piece handed out.
+  std::size_t line_ends_ = 0;
+  std::size_t piece_line_ = 0;
+  // The last bytes read before the block's start, for last_line().
+  std::string trailer_;
   // The block starts after a few bytes of LF, so the byte before any line
   // start can be read and looks like the end of a line.
   static constexpr std::size_t headroom_ = 64;
@@ -93,6 +115,7 @@ void line_reader::skip_while(Quiet&& quiet) {
       auto length = static_cast<std::size_t>(lf - (base + pos_)) + 1;
       if (!quiet(std::string_view(base + pos_, length - 1))) return;
       pos_ += length;
+      ++line_ends_;
     }
     // A line longer than one read, or the last line with no LF: next()
     // hands those out.

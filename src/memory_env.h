@@ -45,6 +45,10 @@ class memory_env final : public run_env {
   byte_sink& standard_output() override { return out; }
   byte_sink& standard_error() override { return err; }
 
+  std::string file_identity(const std::string& name) override {
+    return inputs.count(name) != 0 ? name : std::string();
+  }
+
   bool report_is_input(const std::string& report,
                        const std::vector<std::string>& names) override {
     if (inputs.find(report) == inputs.end()) return false;

@@ -37,6 +37,10 @@ inline constexpr std::string_view report_is_input_tail = " is also an input file
 inline constexpr std::string_view out_of_memory = "Out of memory\n";
 
 inline constexpr std::string_view duplicate_call = "Duplicat call: ";
+
+// Warnings, each written as "FILE:LINE: text", "FILE: text" or
+// "tarnquill: text" by diagnostics; the quoted text at fault follows some.
+// The man page's DIAGNOSTICS lists every one (CI compares the two).
 inline constexpr std::string_view no_score_heading =
     "No \"Score\" in column heading, its entries add 0: ";
 inline constexpr std::string_view no_score_word = "No score found, entry adds 0: ";
@@ -44,6 +48,72 @@ inline constexpr std::string_view score_too_large =
     "Score too large, not added: ";
 inline constexpr std::string_view total_overflow =
     "Total would overflow, score not added: ";
+inline constexpr std::string_view counted_as = ", counted as ";
+inline constexpr std::string_view score_right_of_column =
+    "Score taken from right of the \"Score\" column, a number stands left of it (entry shifted left?) ";
+inline constexpr std::string_view score_not_a_number = "Score is not a plain number ";
+inline constexpr std::string_view score_digit_groups =
+    "Score looks like the last group of a number written with spaces ";
+inline constexpr std::string_view looks_multi_head = "Category ";
+inline constexpr std::string_view looks_multi_tail =
+    " reads as multi-operator but names none of M/S, M/2, M/M, Multi-Op: "
+    "its stations' operator lines are not reported";
+inline constexpr std::string_view long_line =
+    "Line longer than 255 bytes, read in pieces (a score may be lost): ";
+inline constexpr std::string_view saved_as_utf16 =
+    "Text is UTF-16, which the club name never matches: save the file as UTF-8 or ANSI text";
+inline constexpr std::string_view saved_as_utf32 =
+    "Text is UTF-32, which the club name never matches: save the file as UTF-8 or ANSI text";
+inline constexpr std::string_view nul_bytes =
+    "NUL bytes: each ends its line's text, the rest of the line is lost; "
+    "save the file as plain text";
+inline constexpr std::string_view cr_only =
+    "Lines end in CR alone: they run together and are lost; "
+    "save the file with LF or CR LF line ends";
+inline constexpr std::string_view no_title =
+    "No title line, so nothing in this file was read: a title line must begin "
+    "with the contest year (1991 or later)";
+inline constexpr std::string_view no_block =
+    "No category block (no line starting with \"~\"): not a score summary? "
+    "Nothing in it was counted";
+inline constexpr std::string_view joined_summaries =
+    "Category block after the operators section: several summaries joined in one "
+    "file? The blocks from here on were not read";
+inline constexpr std::string_view no_operators_section =
+    "No \"Operators:\" section: no operator line of the club's multi-operator stations is reported";
+inline constexpr std::string_view no_operator_line =
+    "No operator line for the club's multi-operator station ";
+inline constexpr std::string_view more_stations = "... and ";
+inline constexpr std::string_view more_stations_tail = " more stations like it";
+inline constexpr std::string_view club_in_field_head = "Club name found inside ";
+inline constexpr std::string_view club_in_field_middle = ": its ";
+inline constexpr std::string_view club_in_field_tail =
+    " entries were counted; check the club name";
+inline constexpr std::string_view same_file_head = "Same file as ";
+inline constexpr std::string_view same_file_tail = ", read and counted again";
+inline constexpr std::string_view looks_like_report =
+    "Ends in a club total line: a report of this tool, not a summary? Read and counted all the same";
+inline constexpr std::string_view did_you_mean_head = "No entry holds the club name ";
+inline constexpr std::string_view did_you_mean_middle = "; did you mean ";
+inline constexpr std::string_view did_you_mean_tail = " entry lines)";
+inline constexpr std::string_view empty_club =
+    "The club name is empty: every entry line matches";
+inline constexpr std::string_view club_is_a_file_head = "No entry matched, and the club name ";
+inline constexpr std::string_view club_is_a_file_tail =
+    " is a file: was the club name left out?";
+inline constexpr std::string_view dash_o_late =
+    "\"-o\" names the report file only directly after the club name; "
+    "here it was taken for an input file";
+
+inline constexpr std::string_view help_text =
+    "Writes one club's part of amateur radio contest score summaries: the first\n"
+    "summary's title and preamble, the category blocks with the club's entries,\n"
+    "the operator lines of its multi-operator stations, and its total score.\n"
+    "The report goes to standard output, or to the file after -o; the banner,\n"
+    "warnings, errors and the closing line go to standard error.\n"
+    "\n"
+    "Exit status: 0 when the report was written in full, 1 otherwise.\n"
+    "The manual: man tarnquill.\n";
 
 inline constexpr std::string_view total_head = "Total ";
 inline constexpr std::string_view total_middle = " club score is ";

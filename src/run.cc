@@ -1,12 +1,17 @@
 #include "run.h"
 
+#include <cstddef>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "build_stamp.h"
+#include "club_hint.h"
 #include "club_report.h"
 #include "club_score.h"
+#include "diagnostics.h"
+#include "input_checks.h"
 #include "line_reader.h"
 #include "messages.h"
 #include "scanner.h"
@@ -17,7 +22,7 @@ namespace {
 
 class report_run {
  public:
-  report_run(run_env& env, text_stream& err) : env_(env), err_(err) {}
+  report_run(run_env& env, text_stream& err) : env_(env), err_(err), diag_(err) {}
 
   int execute(const std::vector<std::string>& args);
   // Closes the report, whatever happened before; false when it failed.
@@ -30,9 +35,14 @@ class report_run {
              std::string_view tail = {});
   int read_inputs(const std::vector<std::string>& args, std::size_t first,
                   club_report& report);
+  void check_input_start(const std::string& name, line_reader& reader);
+  void check_command_line(const std::vector<std::string>& inputs, const club_report& report);
 
   run_env& env_;
   text_stream& err_;
+  diagnostics diag_;
+  // The inputs read so far, by what file they are.
+  std::vector<std::pair<std::string, std::string>> identities_;
   std::unique_ptr<byte_sink> report_file_;
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
@@ -54,6 +64,21 @@ void report_run::error(std::string_view head, std::string_view name,
 }
 
 int report_run::execute(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+    text_stream out(env_.standard_output(), 4096);
+    if (args[0] == "--help") {
+      out.write(messages::usage_head);
+      out.write(messages::program_name);
+      out.write(messages::usage_tail);
+      out.write(messages::help_text);
+    } else {
+      out.write(messages::program_name);
+      out.write(" ");
+      out.write(version_text());
+      out.write("\n");
+    }
+    return out.finish() ? 0 : 1;
+  }
   if (args.size() < 2) return usage();
 
   err_.write(messages::banner_title);
@@ -88,9 +113,12 @@ int report_run::execute(const std::vector<std::string>& args) {
   }
   out_.emplace(*sink, env_.block_size());
 
-  club_report report(*out_, err_, args[0]);
+  club_report report(*out_, diag_, args[0]);
+  if (report.club.empty()) diag_.on_command_line(messages::empty_club);
   if (int status = read_inputs(args, first_input, report); status != 0)
     return status;
+  check_command_line(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first_input), args.end()),
+                     report);
 
   print_club_score(*out_, report.club, report.total);
   if (report_file_) print_club_score(err_, report.club, report.total);
@@ -113,18 +141,69 @@ int report_run::read_inputs(const std::vector<std::string>& args,
     std::unique_ptr<byte_source> source = env_.open_input(name);
     if (!source) {
       error(messages::cant_open_input, name);
+      if (name == "-o") diag_.on_command_line(messages::dash_o_late);
       return 1;
     }
+    diag_.start_file(name);
     reader.start(*source);
+    check_input_start(name, reader);
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
       return 1;
     }
     end_input(scan, report);
+    if (is_total_line(reader.last_line())) diag_.in_file(messages::looks_like_report);
+    diag_.end_file();
     err_.flush();
   }
+  warn_club_fields(scan, diag_);
   return 0;
+}
+
+// What can be told before reading on: the file was read before, or it was
+// saved in a way that hides its lines.
+void report_run::check_input_start(const std::string& name, line_reader& reader) {
+  std::string identity = env_.file_identity(name);
+  if (!identity.empty()) {
+    for (const auto& [earlier, earlier_identity] : identities_) {
+      if (earlier_identity == identity) {
+        diag_.in_file(std::string(messages::same_file_head) + earlier +
+                      std::string(messages::same_file_tail));
+        break;
+      }
+    }
+    identities_.emplace_back(name, identity);
+  }
+  constexpr std::size_t sniffed = 4096;
+  encoding_finding found = check_encoding(reader.head(sniffed));
+  switch (found.doubt) {
+    case encoding_doubt::none:
+      break;
+    case encoding_doubt::utf16:
+      diag_.in_file(messages::saved_as_utf16);
+      break;
+    case encoding_doubt::utf32:
+      diag_.in_file(messages::saved_as_utf32);
+      break;
+    case encoding_doubt::nul_bytes:
+      diag_.at_line(found.line, messages::nul_bytes);
+      break;
+    case encoding_doubt::cr_only:
+      diag_.in_file(messages::cr_only);
+      break;
+  }
+}
+
+// Slips of the command line that leave a total of nothing.
+void report_run::check_command_line(const std::vector<std::string>& inputs,
+                                    const club_report& report) {
+  if (report.count != 0 || report.club.empty()) return;
+  suggest_club_name(env_, inputs, report.club, diag_);
+  if (!env_.file_identity(report.club).empty())
+    diag_.on_command_line(std::string(messages::club_is_a_file_head) +
+                          diagnostics::quote(report.club) +
+                          std::string(messages::club_is_a_file_tail));
 }
 
 bool report_run::close_report() { return !out_ || out_->finish(); }

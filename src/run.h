@@ -26,6 +26,9 @@ class run_env {
                                const std::vector<std::string>& inputs) = 0;
   // The size of the blocks inputs are read in and the report is written in.
   virtual std::size_t block_size() const { return 256 * 1024; }
+  // Names the file `name` is (the same for two names of one file), or is
+  // empty when there is no such file or the environment cannot tell.
+  virtual std::string file_identity(const std::string& /*name*/) { return {}; }
 };
 
 // Runs the tool on the arguments that follow the program name and returns

@@ -1,5 +1,9 @@
 #include "scanner.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "input_checks.h"
 #include "messages.h"
 #include "text_rules.h"
 
@@ -14,9 +18,32 @@ void flush_pending(scanner& scan, club_report& report) {
   scan.pending.clear();
 }
 
+// A line that matters read in pieces: said once a line.
+void check_whole(scanner& scan, club_report& report, std::string_view line) {
+  if (!scan.in_pieces || scan.warned_long_line == scan.line) return;
+  scan.warned_long_line = scan.line;
+  report.diag.at_line(repeated::long_line, scan.line,
+                      std::string(messages::long_line) + diagnostics::quote(line));
+}
+
 void start_block(scanner& scan, club_report& report, std::string_view line) {
+  check_whole(scan, report, line);
   report.marker.assign(line);
+  scan.saw_block = true;
   scan.state = scan_state::HEADING;
+}
+
+void note_club_field(scanner& scan, club_report& report, std::string_view line) {
+  std::optional<std::string_view> field = club_field(line, report.club);
+  if (!field) return;
+  for (club_field_note& note : scan.club_fields) {
+    if (note.field == *field) {
+      ++note.entries;
+      return;
+    }
+  }
+  if (scan.club_fields.size() < scanner::max_club_fields)
+    scan.club_fields.push_back({std::string(*field), report.diag.file(), scan.line, 1});
 }
 
 void scan_entry(scanner& scan, club_report& report, std::string_view line) {
@@ -33,7 +60,9 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
     }
     scan.state = scan_state::OPERATORS;
   } else if (contains(line, report.club)) {
-    add_call(scan.pending, line);
+    check_whole(scan, report, line);
+    add_call(scan.pending, line, scan.line);
+    note_club_field(scan, report, line);
   }
 }
 
@@ -46,7 +75,36 @@ bool is_club_operator_line(const scanner& scan, std::string_view line) {
 }
 
 void scan_operator(scanner& scan, club_report& report, std::string_view line) {
-  if (is_club_operator_line(scan, line)) report.out.line(line);
+  if (is_club_operator_line(scan, line)) {
+    check_whole(scan, report, line);
+    report.out.line(line);
+    scan.operators_seen.insert(operators_key(line));
+  } else if (is_marker_line(line) && !scan.warned_joined) {
+    // The section runs to the end of the input, so these blocks are never
+    // read; once said is enough.
+    scan.warned_joined = true;
+    report.diag.at_line(scan.line, std::string(messages::joined_summaries));
+  }
+}
+
+// The club's multi-operator stations with no operator line in the input.
+void check_operator_lines(const scanner& scan, club_report& report) {
+  if (scan.callsigns.empty()) return;
+  if (scan.state != scan_state::OPERATORS) {
+    report.diag.in_file(messages::no_operators_section);
+    return;
+  }
+  if (scan.operators_seen.size() == scan.callsigns.size()) return;
+  std::vector<std::string> missing;
+  for (std::string& call : scan.callsigns.list())
+    if (!scan.operators_seen.contains(call)) missing.push_back(std::move(call));
+  std::sort(missing.begin(), missing.end());
+  for (std::size_t i = 0; i < missing.size() && i < diagnostics::shown_per_kind; ++i)
+    report.diag.in_file(std::string(messages::no_operator_line) + missing[i]);
+  if (missing.size() > diagnostics::shown_per_kind)
+    report.diag.in_file(std::string(messages::more_stations) +
+                        std::to_string(missing.size() - diagnostics::shown_per_kind) +
+                        std::string(messages::more_stations_tail));
 }
 
 }  // namespace
@@ -66,11 +124,15 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
         report.out.line(line);
       return;
     case scan_state::HEADING:
+      check_whole(scan, report, line);
       report.heading.assign(line);
+      report.heading_line = scan.line;
       scan.state = scan_state::CATEGORY;
       return;
     case scan_state::CATEGORY:
+      check_whole(scan, report, line);
       report.category.assign(line);
+      report.category_line = scan.line;
       scan.state = scan_state::ENTRIES;
       return;
     case scan_state::ENTRIES:
@@ -91,26 +153,29 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
   entry_lines.sizes[1] = operators_mark.size();
   entry_lines.count = 2;
   entry_lines.markers = true;
-  event_texts preamble_lines;
-  preamble_lines.markers = true;
+  event_texts marker_lines;
+  marker_lines.markers = true;
   std::string_view line;
   for (;;) {
     if (reader.at_line_start()) {
       // Among entries only marker lines, "Operators:" lines and the club's
-      // lines matter; the operators section matters only when the club has
-      // multi-operator stations; a later input's preamble is silent up to its
-      // first marker line.
+      // lines matter; in the operators section, the club's operator lines
+      // and the first marker line (a warning); a later input's preamble is
+      // silent up to its first marker line.
       if (scan.state == scan_state::ENTRIES)
         reader.skip_lines(entry_lines);
       else if (scan.state == scan_state::OPERATORS && scan.callsigns.empty())
-        reader.skip_rest();
+        scan.warned_joined ? reader.skip_rest() : reader.skip_lines(marker_lines);
       else if (scan.state == scan_state::OPERATORS)
-        reader.skip_while(
-            [&](std::string_view text) { return !is_club_operator_line(scan, text); });
+        reader.skip_while([&](std::string_view text) {
+          return !is_club_operator_line(scan, text) && (scan.warned_joined || !is_marker_line(text));
+        });
       else if (scan.state == scan_state::PREAMBLE && scan.later_input)
-        reader.skip_lines(preamble_lines);
+        reader.skip_lines(marker_lines);
     }
     if (!reader.next(line)) return;
+    scan.line = reader.line_number();
+    scan.in_pieces = !reader.whole_line();
     scan_line(scan, report, line);
   }
 }
@@ -118,9 +183,26 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
 void end_input(scanner& scan, club_report& report) {
   flush_pending(scan, report);
   report.out.write(messages::crlf);
+  check_operator_lines(scan, report);
+  if (scan.state == scan_state::SEEK_TITLE)
+    report.diag.in_file(messages::no_title);
+  else if (!scan.saw_block)
+    report.diag.in_file(messages::no_block);
   scan.state = scan_state::PREAMBLE;
   scan.later_input = true;
   scan.callsigns.clear();
+  scan.operators_seen.clear();
+  scan.saw_block = false;
+  scan.warned_joined = false;
+  scan.warned_long_line = 0;
+}
+
+void warn_club_fields(const scanner& scan, diagnostics& diag) {
+  for (const club_field_note& note : scan.club_fields)
+    diag.in_file(note.file, note.line,
+                 std::string(messages::club_in_field_head) + diagnostics::quote(note.field) +
+                     std::string(messages::club_in_field_middle) + std::to_string(note.entries) +
+                     std::string(messages::club_in_field_tail));
 }
 
 }  // namespace tarnquill

@@ -7,7 +7,11 @@
 // the input.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "club_report.h"
 #include "line_reader.h"
@@ -16,12 +20,35 @@ namespace tarnquill {
 
 enum class scan_state { SEEK_TITLE, PREAMBLE, HEADING, CATEGORY, ENTRIES, OPERATORS };
 
+// An entry field that holds the club name without being it ("Alpha Club
+// North" for "Alpha Club"), where it was first seen and how often.
+struct club_field_note {
+  std::string field;
+  std::string file;
+  std::size_t line = 0;
+  std::uint64_t entries = 0;
+};
+
 // Lives for the whole run; carries over from one input to the next.
 struct scanner {
   scan_state state = scan_state::SEEK_TITLE;
   bool later_input = false;  // the first input has ended: no more preamble
   call_list pending;         // the club's entries of the current block
   callsign_set callsigns;    // the club's multi-operator callsigns, this input
+
+  // Set by whoever hands a line over: its number in the input, and whether
+  // it is a piece of a line longer than one read.
+  std::size_t line = 0;
+  bool in_pieces = false;
+
+  // What the current input has shown, for the warnings at its end.
+  bool saw_block = false;            // a marker line
+  bool warned_joined = false;        // a block after the operators section
+  std::size_t warned_long_line = 0;  // the long line last warned about
+  callsign_set operators_seen;       // club stations with an operator line
+  // Over the run, at most max_club_fields of them.
+  std::vector<club_field_note> club_fields;
+  static constexpr std::size_t max_club_fields = 10;
 };
 
 // Handles one line's text (no CR or LF, at most 255 bytes).
@@ -32,8 +59,13 @@ void scan_line(scanner& scan, club_report& report, std::string_view line);
 // one by one. It does not end the input; the reader tells a read error.
 void scan_input(scanner& scan, club_report& report, line_reader& reader);
 
-// Ends an input: writes a block still pending and an empty line, and forgets
-// the input's callsigns (their table keeps its memory for the next input).
+// Ends an input: writes a block still pending and an empty line, warns about
+// what the input lacked, and forgets the input's callsigns (their table keeps
+// its memory for the next input).
 void end_input(scanner& scan, club_report& report);
+
+// Names, once each, the entry fields that held the club name inside a longer
+// text, at the end of the run.
+void warn_club_fields(const scanner& scan, diagnostics& diag);
 
 }  // namespace tarnquill

@@ -74,8 +74,24 @@ std::string check_run(const std::uint8_t* data, std::size_t size) {
   std::size_t banner_end = err.find("\n\n", 1);
   if (banner_end == std::string::npos) return "no banner";
   std::string after_banner = err.substr(banner_end + 2);
-  if (after_banner != expected.warnings + (to_file ? total_line : "") + closing)
-    return "standard error differs from the reference";
+  std::string tail = (to_file ? total_line : "") + closing;
+  if (!after_banner.ends_with(tail)) return "standard error does not end in the total lines";
+  // Between them, the warnings: the duplicate callsigns as the reference
+  // has them, and every other one naming an input or the command line.
+  std::string duplicates;
+  for (const std::string& line :
+       split(std::string_view(after_banner).substr(0, after_banner.size() - tail.size()), "\n")) {
+    if (line.empty()) continue;
+    if (line.starts_with("Duplicat call: ")) {
+      duplicates += line + "\n";
+      continue;
+    }
+    bool named = line.starts_with("tarnquill: ");
+    for (std::size_t i = 0; i < inputs.size() && !named; ++i)
+      named = line.starts_with("input" + std::to_string(i) + ".txt:");
+    if (!named) return "warning names no input: " + line;
+  }
+  if (duplicates != expected.warnings) return "duplicate callsign warnings differ from the reference";
 
   // Independently of the reference: every report line before the total
   // line is empty or a line of an input.

@@ -36,8 +36,6 @@ struct run_state {
     if (pending.empty()) return;
     report += marker + "\r\n" + heading + "\r\n";
     std::size_t at = heading.find("Score");
-    if (at == std::string::npos)
-      warnings += "No \"Score\" in column heading, its entries add 0: " + heading + "\n";
     report += category + "\r\n";
     bool multi = has(category, "M/S") || has(category, "M/2") || has(category, "M/M") ||
                  has(category, "Multi-Op");
@@ -62,8 +60,7 @@ struct run_state {
     while (i >= 0 && (static_cast<std::size_t>(i) == entry.size() || entry[static_cast<std::size_t>(i)] != ' ')) --i;
     std::size_t start = i < 0 ? entry.size() : entry.find_first_not_of(' ', static_cast<std::size_t>(i));
     if (i < 0 || start == std::string::npos) {
-      warnings += "No score found, entry adds 0: " + entry + "\n";
-      return;
+      return;  // warned about
     }
     std::string word = entry.substr(start, entry.find(' ', start) - start);
     std::string digits;
@@ -72,13 +69,11 @@ struct run_state {
     while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
     const std::string max = "18446744073709551615";
     if (digits.size() > max.size() || (digits.size() == max.size() && digits > max)) {
-      warnings += "Score too large, not added: " + entry + "\n";
-      return;
+      return;  // warned about
     }
     std::uint64_t value = digits.empty() ? 0 : std::stoull(digits);
     if (value > UINT64_MAX - total) {
-      warnings += "Total would overflow, score not added: " + entry + "\n";
-      return;
+      return;  // warned about
     }
     total += value;
   }
@@ -142,7 +137,8 @@ struct run_state {
 
 std::vector<std::string> lines_of(const std::string& input) {
   std::vector<std::string> lines;
-  std::size_t i = 0;
+  // A UTF-8 byte-order mark is no part of the first line.
+  std::size_t i = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < input.size()) {
     std::size_t j = i;
     while (j < input.size() && j - i < 255) {

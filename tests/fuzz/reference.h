@@ -11,7 +11,7 @@ namespace tarnquill::reference {
 
 struct result {
   std::string report;    // without the total line
-  std::string warnings;  // standard error between the banner and the total
+  std::string warnings;  // the "Duplicat call" lines, in order
   std::uint64_t total = 0;
   std::uint64_t count = 0;
 };

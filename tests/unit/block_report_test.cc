@@ -22,13 +22,18 @@ block_result print_block(const std::string& heading, const std::string& category
                          std::uint64_t total_before = 0) {
   string_sink out_sink, err_sink;
   text_stream out(out_sink), err(err_sink);
-  club_report report(out, err, "Club");
+  diagnostics diag(err);
+  diag.start_file("t.txt");
+  club_report report(out, diag, "Club");
   report.marker = "~~~";
   report.heading = heading;
+  report.heading_line = 2;
   report.category = category;
+  report.category_line = 3;
   report.total = total_before;
   call_list pending;
-  for (const auto& entry : entries) add_call(pending, entry);
+  // The entries stand on lines 4, 5, ... of t.txt.
+  for (const auto& entry : entries) add_call(pending, entry, 4 + pending.size());
   callsign_set tree;
   print_scores(pending, tree, report);
   out.finish();
@@ -49,7 +54,8 @@ TEST(PrintScores, WritesHeadingLinesEntriesAndAnEmptyLine) {
   EXPECT_EQ(1234567u, got.total);
   EXPECT_EQ(2u, got.count);  // a score word with no digit still counts
   EXPECT_TRUE(got.calls.empty());
-  EXPECT_EQ("", got.err);
+  EXPECT_EQ("t.txt:5: Score is not a plain number \"n/a\", counted as 0: \"Q1AB          n/a  Club\"\n",
+            got.err);
 }
 
 TEST(PrintScores, MultiOperatorBlocksCollectCallsigns) {
@@ -60,7 +66,7 @@ TEST(PrintScores, MultiOperatorBlocksCollectCallsigns) {
                                   " (( "});
   // "(" separates words like a space; an entry with no word adds no callsign.
   EXPECT_EQ((std::vector<std::string>{"7", "Q1AA", "Q1XX"}), got.calls);
-  EXPECT_EQ("Duplicat call: Q1XX\nNo score found, entry adds 0:  (( \n", got.err);
+  EXPECT_EQ("Duplicat call: Q1XX\nt.txt:8: No score found, entry adds 0: \" (( \"\n", got.err);
   EXPECT_EQ(2000011u, got.total);
   EXPECT_EQ(5u, got.count);
 }
@@ -70,7 +76,7 @@ TEST(PrintScores, HeadingWithoutScoreCountsEntriesAsZero) {
                                  {"Q1AA  1,000  Club", "Q1AB  2,000  Club"});
   EXPECT_EQ(0u, got.total);
   EXPECT_EQ(2u, got.count);
-  EXPECT_EQ("No \"Score\" in column heading, its entries add 0: Call  Points  Club\n",
+  EXPECT_EQ("t.txt:2: No \"Score\" in column heading, its entries add 0: \"Call  Points  Club\"\n",
             got.err);
   EXPECT_NE(std::string::npos, got.report.find("Q1AB  2,000  Club\r\n\r\n"));
 }
@@ -84,13 +90,13 @@ TEST(PrintScores, ScoresThatCannotBeAddedAreWarnedAndSkipped) {
     std::string warning;
   } cases[] = {
       {"no space left of the column", "Q1AA,1,234,567,Club", 0, 0,
-       "No score found, entry adds 0: Q1AA,1,234,567,Club\n"},
+       "t.txt:4: No score found, entry adds 0: \"Q1AA,1,234,567,Club\"\n"},
       {"no word after the space", "Q1AA            ", 0, 0,
-       "No score found, entry adds 0: Q1AA            \n"},
+       "t.txt:4: No score found, entry adds 0: \"Q1AA            \"\n"},
       {"score beyond 64 bits", "Q1AA 99999999999999999999999 Club", 5, 5,
-       "Score too large, not added: Q1AA 99999999999999999999999 Club\n"},
+       "t.txt:4: Score too large, not added: \"Q1AA 99999999999999999999999 Club\"\n"},
       {"total would overflow", "Q1AA    1,234,567  Club", UINT64_MAX - 10, UINT64_MAX - 10,
-       "Total would overflow, score not added: Q1AA    1,234,567  Club\n"},
+       "t.txt:4: Total would overflow, score not added: \"Q1AA    1,234,567  Club\"\n"},
       {"total reaches the limit", "Q1AA           10  Club", UINT64_MAX - 10, UINT64_MAX, ""},
   };
   for (const auto& c : cases) {
@@ -104,9 +110,10 @@ TEST(PrintScores, ScoresThatCannotBeAddedAreWarnedAndSkipped) {
 TEST(CallsignSet, FindsOnlyWholeCallsigns) {
   string_sink sink;
   text_stream err(sink);
+  diagnostics diag(err);
   callsign_set tree;
-  add_multi_call(tree, "Q1XX", err);
-  add_multi_call(tree, "Q1X", err);
+  add_multi_call(tree, "Q1XX", diag);
+  add_multi_call(tree, "Q1X", diag);
   EXPECT_TRUE(find_multi_call(tree, "Q1XX"));
   EXPECT_TRUE(find_multi_call(tree, "Q1X"));
   EXPECT_FALSE(find_multi_call(tree, "Q1XXX"));

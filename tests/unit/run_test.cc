@@ -127,7 +127,10 @@ TEST(Run, DashOElsewhereIsAnInputName) {
   EXPECT_EQ(1, got.status);
   // The first input is reported; no total and no closing message.
   EXPECT_EQ(worked_report, got.out);
-  EXPECT_EQ(banner + "Can't open input file -o\n\n", got.err);
+  EXPECT_EQ(banner + "Can't open input file -o\n\n"
+                     "tarnquill: \"-o\" names the report file only directly after the club "
+                     "name; here it was taken for an input file\n",
+            got.err);
 }
 
 TEST(Run, ReportWithoutInputsHoldsOnlyTheTotal) {

@@ -33,7 +33,9 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
                     scan_mode mode = scan_mode::skipping, std::size_t block = 1 << 20) {
   string_sink out_sink, err_sink;
   text_stream out(out_sink), err(err_sink);
-  club_report report(out, err, club);
+  diagnostics diag(err);
+  diag.start_file("input");
+  club_report report(out, diag, club);
   scanner state;
   line_reader reader(block);
   for (const std::string& input : inputs) {
@@ -43,9 +45,14 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
       scan_input(state, report, reader);
     } else {
       std::string_view line;
-      while (reader.next(line)) scan_line(state, report, line);
+      while (reader.next(line)) {
+        state.line = reader.line_number();
+        state.in_pieces = !reader.whole_line();
+        scan_line(state, report, line);
+      }
     }
     end_input(state, report);
+    diag.end_file();
   }
   out.finish();
   err.finish();

@@ -117,11 +117,14 @@ TEST(Scanner, DuplicateCallsignsPerInput) {
       "~~~~\nCall  Score Club\nM/S\nQ1XX      1 Alpha\nQ1XX      2 Alpha\n"
       "~~~~\nCall  Score Club\nM/2\nQ1XX      3 Alpha\n";
   scanned got = scan({title + multi}, "Alpha");
-  EXPECT_EQ("Duplicat call: Q1XX\nDuplicat call: Q1XX\n", got.err);
+  const std::string no_operators =
+      "input: No \"Operators:\" section: no operator line of the club's multi-operator "
+      "stations is reported\n";
+  EXPECT_EQ("Duplicat call: Q1XX\nDuplicat call: Q1XX\n" + no_operators, got.err);
   EXPECT_EQ(6u, got.total);
   EXPECT_EQ(3u, got.count);
-  // The tree is emptied between inputs.
-  std::string once = "~~~~\nCall  Score Club\nM/S\nQ1XX      1 Alpha\n";
+  // The callsigns are forgotten between inputs.
+  std::string once = "~~~~\nCall  Score Club\nM/S\nQ1XX      1 Alpha\nOperators:\nQ1XX Q1XX\n";
   got = scan({title + once, once}, "Alpha");
   EXPECT_EQ("", got.err);
 }

@@ -1,0 +1,77 @@
+#include "club_hint.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "input_checks.h"
+#include "line_reader.h"
+#include "messages.h"
+#include "text_rules.h"
+
+namespace tarnquill {
+
+namespace {
+
+struct near_miss {
+  std::string text;  // as found in the input
+  std::string file;
+  std::size_t line = 0;
+  std::uint64_t lines = 0;
+};
+
+// The entry lines of one input, as the scanner tells them apart: after a
+// marker, its heading and category lines, up to the operators section.
+template <class Found>
+void each_entry_line(line_reader& reader, Found&& found) {
+  enum { before_block, heading, category, entries } where = before_block;
+  std::string_view line;
+  while (reader.next(line)) {
+    if (is_marker_line(line)) {
+      where = heading;
+    } else if (where == heading) {
+      where = category;
+    } else if (where == category) {
+      where = entries;
+    } else if (where == entries) {
+      if (contains(line, "Operators:")) return;
+      found(line, reader.line_number());
+    }
+  }
+}
+
+}  // namespace
+
+void suggest_club_name(run_env& env, const std::vector<std::string>& inputs,
+                       const std::string& club, diagnostics& diag) {
+  constexpr std::size_t most_kept = 20;
+  std::vector<near_miss> misses;
+  line_reader reader(env.block_size());
+  for (const std::string& name : inputs) {
+    std::unique_ptr<byte_source> source = env.open_input(name);
+    if (!source) continue;
+    reader.start(*source);
+    each_entry_line(reader, [&](std::string_view line, std::size_t number) {
+      std::optional<std::string_view> text = loose_match(line, club);
+      if (!text) return;
+      for (near_miss& miss : misses) {
+        if (miss.text == *text) {
+          ++miss.lines;
+          return;
+        }
+      }
+      if (misses.size() < most_kept) misses.push_back({std::string(*text), name, number, 1});
+    });
+  }
+  if (misses.empty()) return;
+  const near_miss* best = &misses.front();
+  for (const near_miss& miss : misses)
+    if (miss.lines > best->lines) best = &miss;
+  diag.in_file(best->file, best->line,
+               std::string(messages::did_you_mean_head) + diagnostics::quote(club) +
+                   std::string(messages::did_you_mean_middle) + diagnostics::quote(best->text) +
+                   "? (" + std::to_string(best->lines) + std::string(messages::did_you_mean_tail));
+}
+
+}  // namespace tarnquill

@@ -1,0 +1,18 @@
+// When no entry matched the club name at all, a second look at the inputs'
+// entry lines for the name in another case or spacing ("ALPHA CLUB",
+// "Alpha  Club"), so the score keeper can correct the command at once. It
+// costs a second reading of the inputs, and only runs when nothing matched.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "run.h"
+
+namespace tarnquill {
+
+void suggest_club_name(run_env& env, const std::vector<std::string>& inputs,
+                       const std::string& club, diagnostics& diag);
+
+}  // namespace tarnquill

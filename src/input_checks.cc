@@ -1,0 +1,143 @@
+#include "input_checks.h"
+
+#include <algorithm>
+
+#include "text_rules.h"
+
+namespace tarnquill {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool contains_lower(std::string_view text, std::string_view needle) {
+  return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                     [](char a, char b) { return lower(a) == b; }) != text.end();
+}
+
+// Most of the pairs (or quads) of bytes have NULs exactly where ASCII text
+// saved as UTF-16 (UTF-32) has them.
+bool looks_wide(std::string_view head, std::size_t width) {
+  std::size_t units = head.size() / width, wide = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    std::string_view unit = head.substr(i * width, width);
+    auto zeros = static_cast<std::size_t>(std::count(unit.begin(), unit.end(), '\0'));
+    if (zeros == width - 1) ++wide;
+  }
+  return units >= 2 && wide * 10 >= units * 9;
+}
+
+// A field begins at the line's start, after a tab, or after two spaces.
+bool field_starts_at(std::string_view line, std::size_t at) {
+  if (at == 0 || line[at - 1] == '\t') return true;
+  return line[at - 1] == ' ' && (at == 1 || is_blank(line[at - 2]));
+}
+
+bool field_ends_at(std::string_view line, std::size_t at) {
+  if (at == line.size() || line[at] == '\t') return true;
+  return line[at] == ' ' && (at + 1 == line.size() || is_blank(line[at + 1]));
+}
+
+}  // namespace
+
+encoding_finding check_encoding(std::string_view head) {
+  if (head.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+      head.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return {encoding_doubt::utf32, 0};
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return {encoding_doubt::utf16, 0};
+  std::size_t nul = head.find('\0');
+  if (nul != std::string_view::npos) {
+    if (looks_wide(head, 4)) return {encoding_doubt::utf32, 0};
+    if (looks_wide(head, 2)) return {encoding_doubt::utf16, 0};
+    std::string_view before = head.substr(0, nul);
+    return {encoding_doubt::nul_bytes,
+            static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1};
+  }
+  if (head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos)
+    return {encoding_doubt::cr_only, 0};
+  return {};
+}
+
+score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word) {
+  auto start = static_cast<std::size_t>(word.data() - entry.data());
+  if (start > score_col) {
+    // A number just left of the column, not the line's first word: the
+    // entry's score stands there, and the word taken is the next column's.
+    // (Only the callsign there means the entry is pushed right, and the
+    // word taken is its score.)
+    std::size_t end = score_col;
+    while (end > 0 && entry[end - 1] == ' ') --end;
+    std::size_t begin = end;
+    while (begin > 0 && entry[begin - 1] != ' ') --begin;
+    std::string_view before = entry.substr(begin, end - begin);
+    if (begin > 0 && std::any_of(before.begin(), before.end(), is_digit) &&
+        std::all_of(before.begin(), before.end(),
+                    [](char c) { return is_digit(c) || c == ',' || c == '.'; }))
+      return score_doubt::right_of_column;
+    return score_doubt::none;
+  }
+  if (!std::all_of(word.begin(), word.end(),
+                   [](char c) { return is_digit(c) || c == ',' || c == '.'; }))
+    return score_doubt::not_a_number;
+  if (word.size() == 3 && std::all_of(word.begin(), word.end(), is_digit) && start >= 2 &&
+      entry[start - 1] == ' ' && is_digit(entry[start - 2]))
+    return score_doubt::digit_groups;
+  return score_doubt::none;
+}
+
+std::optional<std::string_view> club_field(std::string_view entry, std::string_view club) {
+  if (club.empty()) return std::nullopt;
+  std::optional<std::string_view> first;
+  for (std::size_t at = entry.find(club); at != std::string_view::npos;
+       at = entry.find(club, at + 1)) {
+    std::size_t begin = at, end = at + club.size();
+    if (field_starts_at(entry, begin) && field_ends_at(entry, end)) return std::nullopt;
+    while (!field_starts_at(entry, begin)) --begin;
+    while (!field_ends_at(entry, end)) ++end;
+    if (!first) first = entry.substr(begin, end - begin);
+  }
+  return first;
+}
+
+bool looks_multi_operator(std::string_view category) {
+  if (is_multi_category(category)) return false;
+  return contains_lower(category, "multi") || contains_lower(category, "m/s") ||
+         contains_lower(category, "m/2") || contains_lower(category, "m/m");
+}
+
+bool is_total_line(std::string_view line) {
+  constexpr std::string_view head = "Total ", middle = " club score is ";
+  if (!line.starts_with(head)) return false;
+  std::size_t at = line.rfind(middle);
+  if (at == std::string_view::npos || at < head.size() - 1) return false;
+  std::string_view number = line.substr(at + middle.size());
+  return !number.empty() && is_digit(number.front()) &&
+         std::all_of(number.begin(), number.end(), [](char c) { return is_digit(c) || c == ','; });
+}
+
+std::optional<std::string_view> loose_match(std::string_view line, std::string_view club) {
+  std::string letters;
+  for (char c : club)
+    if (!is_blank(c)) letters += lower(c);
+  if (letters.empty()) return std::nullopt;
+  for (std::size_t start = 0; start < line.size(); ++start) {
+    if (lower(line[start]) != letters[0]) continue;
+    std::size_t i = start, matched = 0;
+    while (i < line.size() && matched < letters.size()) {
+      if (is_blank(line[i]) && matched > 0) {
+        ++i;
+      } else if (lower(line[i]) == letters[matched]) {
+        ++i;
+        ++matched;
+      } else {
+        break;
+      }
+    }
+    if (matched == letters.size()) return line.substr(start, i - start);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnquill

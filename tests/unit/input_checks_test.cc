@@ -1,0 +1,112 @@
+// The signs of a likely miscount, each on the smallest text that shows it,
+// beside the well-formed text that must stay quiet.
+#include "input_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarnquill {
+namespace {
+
+TEST(InputChecks, Encodings) {
+  using std::string_literals::operator""s;
+  struct {
+    std::string head;
+    encoding_doubt doubt;
+    std::size_t line;
+  } cases[] = {
+      {"2009 Contest\r\n~~~~\r\n", encoding_doubt::none, 0},
+      {"", encoding_doubt::none, 0},
+      {"\xFF\xFE" "2\0" "0\0"s, encoding_doubt::utf16, 0},
+      {"\xFE\xFF\0" "2\0" "0"s, encoding_doubt::utf16, 0},
+      {"2\0" "0\0" "0\0" "9\0"s, encoding_doubt::utf16, 0},
+      {"\xFF\xFE\0\0" "2\0\0\0"s, encoding_doubt::utf32, 0},
+      {"2\0\0\0" "0\0\0\0" "0\0\0\0"s, encoding_doubt::utf32, 0},
+      {"2009 Contest\nPreamble\nQ1AA  12\0junk\n"s, encoding_doubt::nul_bytes, 3},
+      {"2009 Contest\r~~~~\rCall Score\r", encoding_doubt::cr_only, 0},
+  };
+  for (const auto& c : cases) {
+    encoding_finding got = check_encoding(c.head);
+    EXPECT_EQ(c.doubt, got.doubt) << c.head;
+    EXPECT_EQ(c.line, got.line) << c.head;
+  }
+}
+
+TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
+  // "Call        Score  QSOs  Club": the score column is 16.
+  struct {
+    const char* entry;
+    const char* word;
+    score_doubt doubt;
+  } cases[] = {
+      {"Q1AA    1,234,567  1500  Alpha Club", "1,234,567", score_doubt::none},
+      {"Q1AA        12.345  150  Alpha Club", "12.345", score_doubt::none},
+      {"Q1AA (Q1BB)      707  7478  Alpha Club", "707", score_doubt::none},  // pushed right
+      {"Q1AA    1234     150     Alpha Club", "150", score_doubt::right_of_column},
+      {"Q1AA     12a4  150  Alpha Club", "12a4", score_doubt::not_a_number},
+      {"Q1AA     \t1234  150  Alpha Club", "\t1234", score_doubt::not_a_number},
+      {"Q1AA   1\xC2\xA0" "234  150  Alpha Club", "1\xC2\xA0" "234", score_doubt::not_a_number},
+      {"Q1AA      n/a  150  Alpha Club", "n/a", score_doubt::not_a_number},
+      {"Q1AA  2 100 000  150  Alpha Club", "000", score_doubt::digit_groups},
+      {"Q1AA       xy 000  150  Alpha Club", "000", score_doubt::none},
+  };
+  for (const auto& c : cases) {
+    std::string_view entry = c.entry;
+    std::string_view word = entry.substr(entry.find(c.word), std::string_view(c.word).size());
+    EXPECT_EQ(c.doubt, check_score(entry, 16, word)) << c.entry;
+  }
+}
+
+TEST(InputChecks, ClubNameInsideALongerField) {
+  struct {
+    const char* entry;
+    const char* club;
+    std::optional<std::string_view> field;
+  } cases[] = {
+      {"Q1AA    1,234,567  1500  Alpha Club", "Alpha Club", std::nullopt},
+      {"Q1AA    1,234,567  1500\tAlpha Club", "Alpha Club", std::nullopt},
+      {"Q1AA    1,234,567  1500  Alpha Club North", "Alpha Club", "Alpha Club North"},
+      {"Q1AA    1,234,567  1500  Alpha Club  ", "Alpha Club", std::nullopt},
+      {"W1SMC       1,234  1500  Other Club", "SMC", "W1SMC"},
+      // Another field is the club itself: that one decides.
+      {"W1SMC       1,234  1500  SMC", "SMC", std::nullopt},
+      {"Q1AA  1,234  Club", "", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.field, club_field(c.entry, c.club)) << c.entry;
+}
+
+TEST(InputChecks, CategoriesThatReadAsMultiOperator) {
+  for (const char* yes : {"Multi-Single", "MULTI-OP", "Multi-Two", "multi op low", "m/s low power"})
+    EXPECT_TRUE(looks_multi_operator(yes)) << yes;
+  for (const char* no : {"Multi-Single (M/S)", "Multi-Op Distributed", "Single Op", "M/2", ""})
+    EXPECT_FALSE(looks_multi_operator(no)) << no;
+}
+
+TEST(InputChecks, ReportTotalLines) {
+  EXPECT_TRUE(is_total_line("Total Alpha Club club score is 3,234,567"));
+  EXPECT_TRUE(is_total_line("Total  club score is 0"));
+  EXPECT_FALSE(is_total_line("Total Alpha Club club score is "));
+  EXPECT_FALSE(is_total_line("Total Alpha Club club score is 12 points"));
+  EXPECT_FALSE(is_total_line("Q1AA  Total Alpha Club club score is 12"));
+}
+
+TEST(InputChecks, ClubNameInAnotherCaseOrSpacing) {
+  struct {
+    const char* line;
+    const char* club;
+    std::optional<std::string_view> found;
+  } cases[] = {
+      {"Q1AA  1,234  ALPHA CLUB", "Alpha Club", "ALPHA CLUB"},
+      {"Q1AA  1,234  Alpha  Club", "Alpha Club", "Alpha  Club"},
+      {"Q1AA  1,234  AlphaClub", "Alpha Club", "AlphaClub"},
+      {"Q1AA  1,234  alpha\tclub x", "Alpha Club", "alpha\tclub"},
+      {"Q1AA  1,234  Beta Club", "Alpha Club", std::nullopt},
+      {"Q1AA  1,234  Alpha", "Alpha Club", std::nullopt},
+      {"anything", "  ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.found, loose_match(c.line, c.club)) << c.line;
+}
+
+}  // namespace
+}  // namespace tarnquill
