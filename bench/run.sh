@@ -20,7 +20,7 @@ fi
 
 cmake --workflow --preset bench >/dev/null
 tool=build/bench/tarnquill
-make=build/bench/bench/make_summaries
+make=build/bench/make_summaries
 data=bench-data
 club="Alpha Club"
 mkdir -p "$data/season"
