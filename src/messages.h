@@ -36,11 +36,10 @@ inline constexpr std::string_view report_is_input = "Report file ";
 inline constexpr std::string_view report_is_input_tail = " is also an input file";
 inline constexpr std::string_view out_of_memory = "Out of memory\n";
 
-inline constexpr std::string_view duplicate_call = "Duplicat call: ";
-
-// Warnings, each written as "FILE:LINE: text", "FILE: text" or
+// Warnings (to the end of the list marked below), each written as "FILE:LINE: text", "FILE: text" or
 // "tarnquill: text" by diagnostics; the quoted text at fault follows some.
-// The man page's DIAGNOSTICS lists every one (CI compares the two).
+// The man page's DIAGNOSTICS lists every one (a test compares the two).
+inline constexpr std::string_view duplicate_call = "Duplicat call: ";
 inline constexpr std::string_view no_score_heading =
     "No \"Score\" in column heading, its entries add 0: ";
 inline constexpr std::string_view no_score_word = "No score found, entry adds 0: ";
@@ -104,6 +103,7 @@ inline constexpr std::string_view club_is_a_file_tail =
 inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "
     "here it was taken for an input file";
+// End of the warnings.
 
 inline constexpr std::string_view help_text =
     "Writes one club's part of amateur radio contest score summaries: the first\n"
