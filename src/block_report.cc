@@ -7,15 +7,30 @@ namespace tarnquill {
 
 namespace {
 
-std::string score_message(std::string_view head, std::string_view word, std::uint64_t score,
-                          std::string_view entry) {
-  std::string message(head);
+// The warnings are out of the way of the usual entry, which needs none.
+[[gnu::cold, gnu::noinline]] void warn_entry(club_report& report, repeated kind, std::size_t line,
+                                             std::string_view head, std::string_view entry) {
+  report.diag.at_line(kind, line, std::string(head) + diagnostics::quote(entry));
+}
+
+[[gnu::cold, gnu::noinline]] void warn_score(club_report& report, score_doubt doubt,
+                                             std::size_t line, std::string_view word,
+                                             std::uint64_t score, std::string_view entry) {
+  repeated kind = repeated::score_not_a_number;
+  std::string message(messages::score_not_a_number);
+  if (doubt == score_doubt::right_of_column) {
+    kind = repeated::score_right_of_column;
+    message = messages::score_right_of_column;
+  } else if (doubt == score_doubt::digit_groups) {
+    kind = repeated::score_digit_groups;
+    message = messages::score_digit_groups;
+  }
   message += diagnostics::quote(word);
   message += messages::counted_as;
   message += std::to_string(score);
   message += ": ";
   message += diagnostics::quote(entry);
-  return message;
+  report.diag.at_line(kind, line, message);
 }
 
 // Adds one entry's score; a score or total that does not fit in 64 bits is
@@ -24,38 +39,15 @@ std::string score_message(std::string_view head, std::string_view word, std::uin
 void add_score(std::string_view entry, std::size_t line, club_report& report) {
   if (!report.score_col) return;  // warned once for the block's heading
   std::optional<std::string_view> word = score_word(entry, *report.score_col);
-  if (!word) {
-    report.diag.at_line(repeated::no_score_word, line,
-                        std::string(messages::no_score_word) + diagnostics::quote(entry));
-    return;
-  }
-  std::optional<std::uint64_t> score = gather_digits(*word);
-  if (!score) {
-    report.diag.at_line(repeated::score_too_large, line,
-                        std::string(messages::score_too_large) + diagnostics::quote(entry));
-    return;
-  }
-  switch (check_score(entry, *report.score_col, *word)) {
-    case score_doubt::none:
-      break;
-    case score_doubt::right_of_column:
-      report.diag.at_line(repeated::score_right_of_column, line,
-                          score_message(messages::score_right_of_column, *word, *score, entry));
-      break;
-    case score_doubt::not_a_number:
-      report.diag.at_line(repeated::score_not_a_number, line,
-                          score_message(messages::score_not_a_number, *word, *score, entry));
-      break;
-    case score_doubt::digit_groups:
-      report.diag.at_line(repeated::score_digit_groups, line,
-                          score_message(messages::score_digit_groups, *word, *score, entry));
-      break;
-  }
-  if (*score > UINT64_MAX - report.total) {
-    report.diag.at_line(repeated::total_overflow, line,
-                        std::string(messages::total_overflow) + diagnostics::quote(entry));
-    return;
-  }
+  if (!word) return warn_entry(report, repeated::no_score_word, line, messages::no_score_word, entry);
+  bool plain = true;
+  std::optional<std::uint64_t> score = gather_digits(*word, plain);
+  if (!score)
+    return warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
+  score_doubt doubt = check_score(entry, *report.score_col, *word, plain);
+  if (doubt != score_doubt::none) warn_score(report, doubt, line, *word, *score, entry);
+  if (*score > UINT64_MAX - report.total)
+    return warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
   report.total += *score;
 }
 

@@ -7,7 +7,9 @@ namespace tarnquill {
 
 namespace {
 
-constexpr std::uint64_t low_24 = 0xffffff;
+// The length and hash bits of a slot's meta, and its seen mark.
+constexpr std::uint64_t seen_bit = std::uint64_t{1} << 15;
+constexpr std::uint64_t key_bits = 0xffffff & ~seen_bit;
 
 }  // namespace
 
@@ -58,7 +60,7 @@ std::uint64_t callsign_set::head_of(std::string_view call) {
 }
 
 std::uint64_t callsign_set::meta_key(std::string_view call, std::uint64_t h) {
-  return std::min<std::uint64_t>(call.size(), 255) << 16 | h >> 48;
+  return std::min<std::uint64_t>(call.size(), 255) << 16 | h >> 49;
 }
 
 std::string_view callsign_set::text_at(std::uint64_t meta) const {
@@ -69,7 +71,7 @@ std::string_view callsign_set::text_at(std::uint64_t meta) const {
 }
 
 bool callsign_set::holds(const slot& s, std::string_view call, std::uint64_t h) const {
-  if ((s.meta & low_24) != meta_key(call, h) || s.head != head_of(call)) return false;
+  if ((s.meta & key_bits) != meta_key(call, h) || s.head != head_of(call)) return false;
   return call.size() <= 8 || text_at(s.meta) == call;
 }
 
@@ -96,6 +98,23 @@ bool callsign_set::contains(std::string_view call) const {
   std::uint64_t h = hash(call);
   if (!filter_has(h)) return false;
   return slots_[find_slot(call, h)].meta != 0;
+}
+
+bool callsign_set::mark_seen(std::string_view call) {
+  if (size_ == 0) return false;
+  std::uint64_t h = hash(call);
+  if (!filter_has(h)) return false;
+  slot& s = slots_[find_slot(call, h)];
+  if (s.meta == 0) return false;
+  s.meta |= seen_bit;
+  return true;
+}
+
+std::vector<std::string> callsign_set::unseen() const {
+  std::vector<std::string> calls;
+  for (const slot& s : slots_)
+    if (s.meta != 0 && (s.meta & seen_bit) == 0) calls.emplace_back(text_at(s.meta));
+  return calls;
 }
 
 bool callsign_set::insert(std::string_view call) {

@@ -21,6 +21,10 @@ class callsign_set {
   // Adds `call`; false when it is already there.
   bool insert(std::string_view call);
   bool contains(std::string_view call) const;
+  // Notes that `call` had an operator line; false when it is not here.
+  bool mark_seen(std::string_view call);
+  // The callsigns not marked seen, in no particular order.
+  std::vector<std::string> unseen() const;
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   // Empties the set; its memory is kept for the next input's callsigns.
@@ -33,7 +37,8 @@ class callsign_set {
   struct slot {
     std::uint64_t head = 0;  // the callsign's first 8 bytes, zero-padded
     // 0 for an empty slot; else the offset (+1) of the callsign's entry in
-    // text_ (40 bits), its length up to 255 (8 bits) and 16 bits of hash.
+    // text_ (40 bits), its length up to 255 (8 bits), the seen mark (1 bit)
+    // and 15 bits of hash.
     std::uint64_t meta = 0;
   };
 

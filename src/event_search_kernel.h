@@ -24,7 +24,18 @@ constexpr std::size_t max_piece = 255;
 using bits = unsigned long long;
 unsigned highest_bit(bits mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
 unsigned lowest_bit(bits mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
-unsigned bit_count(bits mask) { return static_cast<unsigned>(__builtin_popcountll(mask)); }
+// Where the processor's own instruction is not enabled, the builtin would be a
+// library call on every register: count the bits in a few steps instead.
+unsigned bit_count(bits mask) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(__builtin_popcountll(mask));
+#else
+  mask -= (mask >> 1) & 0x5555555555555555ULL;
+  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
+  mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<unsigned>((mask * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 // The search proper, for a fixed number of texts, so the compiler keeps
 // everything in registers.

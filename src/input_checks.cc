@@ -12,11 +12,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool contains_lower(std::string_view text, std::string_view needle) {
-  return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                     [](char a, char b) { return lower(a) == b; }) != text.end();
-}
-
 // Most of the pairs (or quads) of bytes have NULs exactly where ASCII text
 // saved as UTF-16 (UTF-32) has them.
 bool looks_wide(std::string_view head, std::size_t width) {
@@ -60,7 +55,8 @@ encoding_finding check_encoding(std::string_view head) {
   return {};
 }
 
-score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word) {
+score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
+                        bool plain) {
   auto start = static_cast<std::size_t>(word.data() - entry.data());
   if (start > score_col) {
     // A number just left of the column, not the line's first word: the
@@ -78,22 +74,21 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
       return score_doubt::right_of_column;
     return score_doubt::none;
   }
-  if (!std::all_of(word.begin(), word.end(),
-                   [](char c) { return is_digit(c) || c == ',' || c == '.'; }))
-    return score_doubt::not_a_number;
+  if (!plain) return score_doubt::not_a_number;
   if (word.size() == 3 && std::all_of(word.begin(), word.end(), is_digit) && start >= 2 &&
       entry[start - 1] == ' ' && is_digit(entry[start - 2]))
     return score_doubt::digit_groups;
   return score_doubt::none;
 }
 
-std::optional<std::string_view> club_field(std::string_view entry, std::string_view club) {
+std::optional<std::string_view> club_field(std::string_view entry, std::string_view club,
+                                           std::size_t first_match) {
   if (club.empty()) return std::nullopt;
   std::optional<std::string_view> first;
-  for (std::size_t at = entry.find(club); at != std::string_view::npos;
+  for (std::size_t at = first_match; at != std::string_view::npos;
        at = entry.find(club, at + 1)) {
     std::size_t begin = at, end = at + club.size();
-    if (field_starts_at(entry, begin) && field_ends_at(entry, end)) return std::nullopt;
+    if (is_field(entry, begin, club.size())) return std::nullopt;
     while (!field_starts_at(entry, begin)) --begin;
     while (!field_ends_at(entry, end)) ++end;
     if (!first) first = entry.substr(begin, end - begin);
@@ -101,10 +96,24 @@ std::optional<std::string_view> club_field(std::string_view entry, std::string_v
   return first;
 }
 
+std::optional<std::string_view> club_field(std::string_view entry, std::string_view club) {
+  return club_field(entry, club, entry.find(club));
+}
+
 bool looks_multi_operator(std::string_view category) {
-  if (is_multi_category(category)) return false;
-  return contains_lower(category, "multi") || contains_lower(category, "m/s") ||
-         contains_lower(category, "m/2") || contains_lower(category, "m/m");
+  // "multi", "m/s", "m/2" or "m/m" in any case: most categories have no "m"
+  // at all, and are settled by two byte searches.
+  if (category.find('m') == std::string_view::npos && category.find('M') == std::string_view::npos)
+    return false;
+  bool looks = false;
+  for (std::size_t i = 0; i + 2 < category.size() && !looks; ++i) {
+    if (lower(category[i]) != 'm') continue;
+    std::string_view rest = category.substr(i + 1);
+    looks = (rest[0] == '/' && (lower(rest[1]) == 's' || rest[1] == '2' || lower(rest[1]) == 'm')) ||
+            (rest.size() >= 4 && lower(rest[0]) == 'u' && lower(rest[1]) == 'l' &&
+             lower(rest[2]) == 't' && lower(rest[3]) == 'i');
+  }
+  return looks && !is_multi_category(category);
 }
 
 bool is_total_line(std::string_view line) {

@@ -25,13 +25,30 @@ enum class score_doubt {
   not_a_number,     // letters, tabs, non-ASCII bytes... beside the digits
   digit_groups,     // "000" of "2 100 000": groups split by spaces
 };
-score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word);
+// `plain`: the word holds nothing but digits, commas and points.
+score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
+                        bool plain);
 
 // The field of an entry line that holds the club name (bounded by two
 // spaces, a tab or the line's ends) when no field is the club name itself:
 // "Alpha Club North" for "Alpha Club", "W1SMC" for "SMC". Nothing when one
 // field is exactly the club name.
 std::optional<std::string_view> club_field(std::string_view entry, std::string_view club);
+// True when the `size` bytes at `at` are a field of `line` of their own:
+// bounded by two spaces, a tab or the line's ends on both sides.
+inline bool is_field(std::string_view line, std::size_t at, std::size_t size) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t end = at + size;
+  bool starts = at == 0 || line[at - 1] == '\t' ||
+                (line[at - 1] == ' ' && (at == 1 || blank(line[at - 2])));
+  bool ends = end == line.size() || line[end] == '\t' ||
+              (line[end] == ' ' && (end + 1 == line.size() || blank(line[end + 1])));
+  return starts && ends;
+}
+
+// The same, where the club name's first place in the entry is known.
+std::optional<std::string_view> club_field(std::string_view entry, std::string_view club,
+                                           std::size_t first_match);
 
 // A category that reads as multi-operator ("Multi-Single", "MULTI-OP")
 // without naming one of the marks that make it one.

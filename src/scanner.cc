@@ -33,8 +33,11 @@ void start_block(scanner& scan, club_report& report, std::string_view line) {
   scan.state = scan_state::HEADING;
 }
 
-void note_club_field(scanner& scan, club_report& report, std::string_view line) {
-  std::optional<std::string_view> field = club_field(line, report.club);
+void note_club_field(scanner& scan, club_report& report, std::string_view line,
+                     std::size_t match) {
+  // The usual entry: the club name is a field of its own where it was found.
+  if (is_field(line, match, report.club.size())) return;
+  std::optional<std::string_view> field = club_field(line, report.club, match);
   if (!field) return;
   for (club_field_note& note : scan.club_fields) {
     if (note.field == *field) {
@@ -59,10 +62,11 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
       report.out.write(messages::crlf);
     }
     scan.state = scan_state::OPERATORS;
-  } else if (contains(line, report.club)) {
+  } else if (const char* match =
+                 find_text(line.data(), line.data() + line.size(), report.club)) {
     check_whole(scan, report, line);
     add_call(scan.pending, line, scan.line);
-    note_club_field(scan, report, line);
+    note_club_field(scan, report, line, static_cast<std::size_t>(match - line.data()));
   }
 }
 
@@ -75,10 +79,11 @@ bool is_club_operator_line(const scanner& scan, std::string_view line) {
 }
 
 void scan_operator(scanner& scan, club_report& report, std::string_view line) {
-  if (is_club_operator_line(scan, line)) {
+  // A club operator line: its key is one of the club's callsigns, now seen.
+  std::string_view key = operators_key(line);
+  if (!key.empty() && scan.callsigns.mark_seen(key)) {
     check_whole(scan, report, line);
     report.out.line(line);
-    scan.operators_seen.insert(operators_key(line));
   } else if (is_marker_line(line) && !scan.warned_joined) {
     // The section runs to the end of the input, so these blocks are never
     // read; once said is enough.
@@ -94,10 +99,7 @@ void check_operator_lines(const scanner& scan, club_report& report) {
     report.diag.in_file(messages::no_operators_section);
     return;
   }
-  if (scan.operators_seen.size() == scan.callsigns.size()) return;
-  std::vector<std::string> missing;
-  for (std::string& call : scan.callsigns.list())
-    if (!scan.operators_seen.contains(call)) missing.push_back(std::move(call));
+  std::vector<std::string> missing = scan.callsigns.unseen();
   std::sort(missing.begin(), missing.end());
   for (std::size_t i = 0; i < missing.size() && i < diagnostics::shown_per_kind; ++i)
     report.diag.in_file(std::string(messages::no_operator_line) + missing[i]);
@@ -191,7 +193,6 @@ void end_input(scanner& scan, club_report& report) {
   scan.state = scan_state::PREAMBLE;
   scan.later_input = true;
   scan.callsigns.clear();
-  scan.operators_seen.clear();
   scan.saw_block = false;
   scan.warned_joined = false;
   scan.warned_long_line = 0;

@@ -34,7 +34,8 @@ struct scanner {
   scan_state state = scan_state::SEEK_TITLE;
   bool later_input = false;  // the first input has ended: no more preamble
   call_list pending;         // the club's entries of the current block
-  callsign_set callsigns;    // the club's multi-operator callsigns, this input
+  callsign_set callsigns;    // the club's multi-operator callsigns, this input,
+                             // marked seen when their operator line comes
 
   // Set by whoever hands a line over: its number in the input, and whether
   // it is a piece of a line longer than one read.
@@ -45,7 +46,6 @@ struct scanner {
   bool saw_block = false;            // a marker line
   bool warned_joined = false;        // a block after the operators section
   std::size_t warned_long_line = 0;  // the long line last warned about
-  callsign_set operators_seen;       // club stations with an operator line
   // Over the run, at most max_club_fields of them.
   std::vector<club_field_note> club_fields;
   static constexpr std::size_t max_club_fields = 10;

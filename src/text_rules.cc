@@ -101,15 +101,28 @@ std::optional<std::string_view> score_word(std::string_view entry,
 }
 
 std::optional<std::uint64_t> gather_digits(std::string_view word) {
+  bool plain = true;
+  return gather_digits(word, plain);
+}
+
+std::optional<std::uint64_t> gather_digits(std::string_view word, bool& plain) {
   constexpr std::uint64_t max = UINT64_MAX;
   std::uint64_t value = 0;
+  plain = true;
   if (word.size() <= 19) {  // 19 digits always fit: no checks needed
-    for (char c : word)
-      if (is_digit(c)) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    for (char c : word) {
+      if (is_digit(c))
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      else if (c != ',' && c != '.')
+        plain = false;
+    }
     return value;
   }
   for (char c : word) {
-    if (!is_digit(c)) continue;
+    if (!is_digit(c)) {
+      if (c != ',' && c != '.') plain = false;
+      continue;
+    }
     auto digit = static_cast<std::uint64_t>(c - '0');
     if (value > (max - digit) / 10) return std::nullopt;
     value = value * 10 + digit;

@@ -59,6 +59,10 @@ std::optional<std::string_view> score_word(std::string_view entry,
 // number does not fit in 64 bits.
 std::optional<std::uint64_t> gather_digits(std::string_view word);
 
+// The same, telling also whether the word is a plain number: nothing but
+// digits, commas and points.
+std::optional<std::uint64_t> gather_digits(std::string_view word, bool& plain);
+
 // A total with commas between the millions, thousands and units groups; the
 // millions are never grouped further (1234567890 is "1234,567,890").
 std::string grouped_total(std::uint64_t total);

@@ -1,6 +1,7 @@
 // The signs of a likely miscount, each on the smallest text that shows it,
 // beside the well-formed text that must stay quiet.
 #include "input_checks.h"
+#include "text_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,9 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
   for (const auto& c : cases) {
     std::string_view entry = c.entry;
     std::string_view word = entry.substr(entry.find(c.word), std::string_view(c.word).size());
-    EXPECT_EQ(c.doubt, check_score(entry, 16, word)) << c.entry;
+    bool plain = true;
+    gather_digits(word, plain);
+    EXPECT_EQ(c.doubt, check_score(entry, 16, word, plain)) << c.entry;
   }
 }
 
