@@ -64,7 +64,7 @@ std::uint64_t callsign_set::meta_key(std::string_view call, std::uint64_t h) {
 }
 
 std::string_view callsign_set::text_at(std::uint64_t meta) const {
-  std::size_t offset = (meta >> 24) - 1;
+  auto offset = static_cast<std::size_t>((meta >> 24) - 1);
   std::uint32_t length = 0;
   std::memcpy(&length, text_.data() + offset, sizeof length);
   return std::string_view(text_).substr(offset + sizeof length, length);
@@ -77,19 +77,19 @@ bool callsign_set::holds(const slot& s, std::string_view call, std::uint64_t h) 
 
 std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+  for (auto i = static_cast<std::size_t>(h & mask);; i = (i + 1) & mask) {
     const slot& s = slots_[i];
     if (s.meta == 0 || holds(s, call, h)) return i;
   }
 }
 
 void callsign_set::set_filter_bit(std::uint64_t h) {
-  std::size_t bit = (h >> 20) & (filter_.size() * 64 - 1);
+  auto bit = static_cast<std::size_t>((h >> 20) & (filter_.size() * 64 - 1));
   filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
 bool callsign_set::filter_has(std::uint64_t h) const {
-  std::size_t bit = (h >> 20) & (filter_.size() * 64 - 1);
+  auto bit = static_cast<std::size_t>((h >> 20) & (filter_.size() * 64 - 1));
   return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
@@ -141,7 +141,7 @@ void callsign_set::grow() {
   for (const slot& s : old) {
     if (s.meta == 0) continue;
     std::uint64_t h = hash(text_at(s.meta));
-    std::size_t i = h & mask;
+    auto i = static_cast<std::size_t>(h & mask);
     while (slots_[i].meta != 0) i = (i + 1) & mask;
     slots_[i] = s;
     set_filter_bit(h);

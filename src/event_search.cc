@@ -7,6 +7,9 @@
 #if defined(TARNQUILL_X86_SIMD)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace tarnquill {
 
@@ -51,6 +54,24 @@ const char* find_sse2(const char* from, const char* limit, const event_texts& se
 }
 #endif
 
+#if defined(__wasm_simd128__)
+// WebAssembly's 16-byte vectors, in browsers that have them.
+struct simd128_ops {
+  using vec = v128_t;
+  static vec load(const char* p) { return wasm_v128_load(p); }
+  static vec splat(char c) { return wasm_i8x16_splat(c); }
+  static vec eq(vec a, vec b) { return wasm_i8x16_eq(a, b); }
+  static vec both(vec a, vec b) { return wasm_v128_and(a, b); }
+  static vec either(vec a, vec b) { return wasm_v128_or(a, b); }
+  static kernel::bits mask(vec a) { return wasm_i8x16_bitmask(a); }
+};
+
+const char* find_simd128(const char* from, const char* limit, const event_texts& search,
+                         std::size_t& line_ends) {
+  return kernel::find_event_line<simd128_ops>(from, limit, search, line_ends);
+}
+#endif
+
 struct version {
   const char* name;
   search_function find;
@@ -63,6 +84,9 @@ const version versions[] = {
     {"avx512", find_event_line_avx512, static_cast<bool>(__builtin_cpu_supports("avx512bw"))},
     {"avx2", find_event_line_avx2, static_cast<bool>(__builtin_cpu_supports("avx2"))},
     {"sse2", find_sse2, true},
+#endif
+#if defined(__wasm_simd128__)
+    {"simd128", find_simd128, true},
 #endif
     {"scalar", find_scalar, true},
 };

@@ -33,7 +33,8 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
 // The search is written once and compiled for several widths of vector
 // register; the widest this processor has is used. These list the versions
 // this build and processor can run (widest first) and choose one, so tests
-// and benchmarks can check and time each: "avx512", "avx2", "sse2", "scalar".
+// and benchmarks can check and time each: "avx512", "avx2", "sse2",
+// "simd128" (WebAssembly), "scalar".
 std::size_t event_search_versions(const char** names, std::size_t room);
 bool use_event_search(const char* name);
 // The name of the version find_event_line() runs now.

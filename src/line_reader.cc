@@ -21,7 +21,7 @@ std::string_view line_text(std::string_view raw) {
 
 line_reader::line_reader(std::size_t block_size)
     : capacity_(std::max(block_size, 2 * max_line_bytes)) {
-  buffer_ = std::make_unique_for_overwrite<char[]>(headroom_ + capacity_);
+  buffer_ = uninitialised_buffer(headroom_ + capacity_);
   std::memset(buffer_.get(), '\n', headroom_);
 }
 

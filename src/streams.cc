@@ -21,7 +21,7 @@ std::optional<std::size_t> string_source::read(char* buffer, std::size_t size) {
 
 text_stream::text_stream(byte_sink& sink, std::size_t capacity)
     : sink_(sink),
-      buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 64))),
+      buffer_(uninitialised_buffer(std::max<std::size_t>(capacity, 64))),
       capacity_(std::max<std::size_t>(capacity, 64)) {}
 
 void text_stream::write(std::string_view bytes) {

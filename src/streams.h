@@ -11,6 +11,16 @@
 
 namespace tarnquill {
 
+// A buffer whose bytes are written before they are read, so they are left
+// uninitialised where the standard library allows it.
+inline std::unique_ptr<char[]> uninitialised_buffer(std::size_t size) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  return std::make_unique_for_overwrite<char[]>(size);
+#else
+  return std::make_unique<char[]>(size);
+#endif
+}
+
 // Where bytes go: a file, standard output, standard error, memory.
 class byte_sink {
  public:

@@ -36,7 +36,10 @@ same() {  # expected actual label
 while IFS='|' read -r name status mode args; do
   name=$(trim "$name")
   [[ -z $name || $name == \#* ]] && continue
-  [[ " ${TARNQUILL_SKIP:-} " == *" $name "* ]] && continue
+  if [[ " ${TARNQUILL_SKIP:-} " == *" $name "* ]]; then
+    echo "skipped: $name"
+    continue
+  fi
   status=$(trim "$status") mode=$(trim "$mode") args=$(trim "${args:-}")
   work=$scratch/$name
   mkdir -p "$work"
