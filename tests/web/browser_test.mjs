@@ -1,0 +1,241 @@
+// The web page in a real browser (Debian's chromium, headless), against the
+// command line: the same report to the byte, the same messages, the total,
+// reordering, unreadable and binary inputs, the build for browsers without
+// WebAssembly vectors, the single file opened from disk, and no request
+// leaving the page once it has loaded. A screenshot is left in build/web/.
+//
+//   node browser_test.mjs TARNQUILL WEB_BUILD_DIR
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const tool = path.resolve(process.argv[2] || path.join(root, "build/dev/tarnquill"));
+const web = path.resolve(process.argv[3] || path.join(root, "build/web"));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "tarnquill-web-"));
+const sample = path.join(root, "examples/sample-summary.txt");
+const second = path.join(root, "tests/e2e/fixtures/season2.txt");
+const binary = path.join(root, "tests/e2e/fixtures/random.bin");
+const club = "Alpha Club";
+const reportName = "Alpha Club report.txt";
+
+let failures = 0;
+let passes = 0;
+function check(what, ok, detail = "") {
+  if (ok) {
+    passes++;
+  } else {
+    failures++;
+    console.log(`FAILED: ${what}${detail ? "\n  " + detail : ""}`);
+  }
+}
+
+// What the command line writes for `tarnquill CLUB -o REPORT INPUT...`, run
+// in `work` on copies named as the page names them.
+function commandLine(inputs) {
+  const dir = fs.mkdtempSync(path.join(work, "cli-"));
+  const names = inputs.map((input) => {
+    fs.copyFileSync(input, path.join(dir, path.basename(input)));
+    return path.basename(input);
+  });
+  const run = spawnSync(tool, [club, "-o", reportName, ...names], { cwd: dir });
+  const status = run.status;
+  const stderr = run.stderr.toString("utf8");
+  const reportPath = path.join(dir, reportName);
+  return {
+    status,
+    report: fs.existsSync(reportPath) ? fs.readFileSync(reportPath) : Buffer.alloc(0),
+    messages: afterBanner(stderr),
+  };
+}
+
+// Standard error after the banner, whose build stamp differs between builds.
+function afterBanner(text) {
+  return text.replace(/^\nPrint Club Scores[^\n]*\nQuennick - [^\n]*\n\n/, "");
+}
+
+function serve(dir) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+                  ".wasm": "application/wasm" };
+  const server = http.createServer((request, response) => {
+    const file = path.join(dir, decodeURIComponent(new URL(request.url, "http://x").pathname));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--allow-file-access-from-files"],
+  userDataDir: fs.mkdtempSync(path.join(work, "profile-")),
+});
+
+// Opens the page and waits until its module is ready; from then on every
+// request the page makes is counted (and refused).
+async function openPage(url) {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => console.log(`page error (${url}): ${error.message}`));
+  page.on("console", (message) => {
+    if (message.type() === "error") console.log(`console (${url}): ${message.text()}`);
+  });
+  await page.setViewport({ width: 1000, height: 900 });
+  const downloads = fs.mkdtempSync(path.join(work, "downloads-"));
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.goto(url);
+  await page.waitForSelector("body[data-state=ready]", { timeout: 30000 });
+  const requests = [];
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    const scheme = new URL(request.url()).protocol;
+    if (scheme === "blob:" || scheme === "data:") return request.continue();
+    requests.push(request.url());
+    return request.abort();
+  });
+  return { page, downloads, requests };
+}
+
+async function choose(page, files) {
+  const input = await page.$("#files");
+  await input.uploadFile(...files);
+}
+
+async function runAndWait(page) {
+  await page.evaluate(() => { document.body.dataset.state = "waiting"; });
+  await page.click("#run");
+  await page.waitForSelector("body[data-state=done]", { timeout: 120000 });
+}
+
+async function saved(page, downloads) {
+  const file = path.join(downloads, reportName);
+  fs.rmSync(file, { force: true });
+  await page.click("#save");
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+  return fs.existsSync(file) ? fs.readFileSync(file) : null;
+}
+
+// One run on the page against the command line's.
+async function compare(what, page, downloads, inputs) {
+  const expected = commandLine(inputs);
+  await runAndWait(page);
+  const bytes = await saved(page, downloads);
+  check(`${what}: saved report is the command line's, byte for byte`,
+        bytes !== null && Buffer.compare(bytes, expected.report) === 0,
+        bytes === null ? "nothing saved" : `${bytes.length} bytes, expected ${expected.report.length}`);
+  const shown = await page.$eval("#report", (e) => e.textContent);
+  check(`${what}: report pane`, shown === expected.report.toString("utf8"));
+  const messages = await page.$eval("#messages", (e) => e.textContent);
+  check(`${what}: messages are the command line's standard error`,
+        afterBanner(messages) === expected.messages,
+        JSON.stringify(afterBanner(messages)) + "\n  expected " + JSON.stringify(expected.messages));
+  const total = await page.$eval("#total", (e) => e.textContent);
+  const line = expected.report.toString("latin1").trim().split("\r\n").pop();
+  check(`${what}: total shown`, total === line, `${total} / ${line}`);
+  return expected;
+}
+
+const server = await serve(path.join(web, "site"));
+const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+
+// The site, as a static host serves it.
+{
+  const { page, downloads, requests } = await openPage(siteUrl);
+  check("site: fast build has WebAssembly vectors",
+        (await page.$eval("body", (e) => e.dataset.search)) === "simd128");
+  await page.type("#club", club);
+  await choose(page, [sample, second]);
+  const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
+  check("site: files listed in order", names.length === 2 && names[0].startsWith("sample-summary.txt"));
+  await compare("site", page, downloads, [sample, second]);
+
+  // Moving the second summary up makes it the first: its title leads.
+  await page.click('#file-list li:nth-child(2) button.up');
+  const first = await compare("site, reordered", page, downloads, [second, sample]);
+  check("site, reordered: the report changed as on the command line",
+        first.report.toString().startsWith("2010 Sample Contest, SSB"));
+
+  // A binary file: read like any other, with its warnings.
+  await page.click('#file-list li:nth-child(2) button.remove');
+  await choose(page, [binary]);
+  await compare("site, binary input", page, downloads, [second, binary]);
+
+  // A file gone from the disk after it was chosen cannot be read.
+  const gone = path.join(work, "gone.txt");
+  fs.copyFileSync(sample, gone);
+  await page.click('#file-list li:nth-child(2) button.remove');
+  await choose(page, [gone]);
+  fs.rmSync(gone);
+  await runAndWait(page);
+  const messages = await page.$eval("#messages", (e) => e.textContent);
+  check("site, unreadable input: Can't read input file",
+        /Can't (read|open) input file gone\.txt/.test(messages), messages);
+  check("site, unreadable input: no total",
+        (await page.$eval("#total", (e) => e.textContent)).startsWith("No total"));
+
+  // Remembered for the next visit.
+  check("site: club name remembered",
+        (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
+  await page.screenshot({ path: path.join(web, "page.png"), fullPage: true });
+  await page.setViewport({ width: 380, height: 800 });
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
+  check("site: readable at phone width (no sideways scrolling)", !overflow);
+  await page.screenshot({ path: path.join(web, "page-phone.png"), fullPage: true });
+  check("site: no request after load", requests.length === 0, requests.join(", "));
+  await page.close();
+}
+
+// The build for browsers without WebAssembly vectors or exceptions.
+{
+  const { page, downloads, requests } = await openPage(siteUrl + "?build=compat");
+  check("compat: the build without vectors", (await page.$eval("body", (e) => e.dataset.search)) === "scalar");
+  await choose(page, [sample, second]);
+  await compare("compat", page, downloads, [sample, second]);
+  check("compat: no request after load", requests.length === 0, requests.join(", "));
+  await page.close();
+}
+
+// The single file, double-clicked from disk.
+{
+  const single = path.join(web, "tarnquill.html");
+  check("single file: below 200 KB", fs.statSync(single).size < 200 * 1024, `${fs.statSync(single).size} bytes`);
+  const { page, downloads, requests } = await openPage("file://" + single);
+  await page.type("#club", club);
+  await choose(page, [sample, second]);
+  await compare("single file", page, downloads, [sample, second]);
+  check("single file: no request after load", requests.length === 0, requests.join(", "));
+  await page.close();
+}
+
+// Keyboard alone: the controls are reachable with Tab and work with Enter.
+{
+  const { page } = await openPage(siteUrl);
+  await choose(page, [sample, second]);
+  const order = [];
+  await page.focus("#club");
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press("Tab");
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+  }
+  check("keyboard: files, list buttons and Run are reachable",
+        order.includes("files") && order.includes("down") && order.includes("run"), order.join(" "));
+  await page.close();
+}
+
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+console.log(`browser tests: ${passes} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
