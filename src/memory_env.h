@@ -4,11 +4,30 @@
 #pragma once
 
 #include <map>
+#include <new>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "run.h"
 
 namespace tarnquill {
+
+// Serves its bytes, then fails the read that should have found the end.
+class failing_source final : public byte_source {
+ public:
+  explicit failing_source(std::string_view data) : data_(data) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+    if (data_.empty()) return std::nullopt;
+    std::size_t n = data_.copy(buffer, size);
+    data_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view data_;
+};
 
 class memory_env final : public run_env {
  public:
@@ -20,10 +39,16 @@ class memory_env final : public run_env {
   string_sink err;
   // Small blocks make a test cross block boundaries often.
   std::size_t blocks = 256 * 1024;
+  // Inputs whose read fails where their bytes end, instead of ending.
+  std::set<std::string> unreadable;
+  // Inputs whose opening runs out of memory.
+  std::set<std::string> exhausting;
 
   std::unique_ptr<byte_source> open_input(const std::string& name) override {
+    if (exhausting.count(name) != 0) throw std::bad_alloc();
     auto found = inputs.find(name);
     if (found == inputs.end()) return nullptr;
+    if (unreadable.count(name) != 0) return std::make_unique<failing_source>(found->second);
     return std::make_unique<string_source>(found->second);
   }
 

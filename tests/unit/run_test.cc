@@ -175,21 +175,6 @@ TEST(Run, ClubNameLongerThanEveryBufferReachesBothStreamsWhole) {
   EXPECT_EQ(banner + total + "\r\nWrote 0 " + club + " scores to club.txt\r\n", got.err);
 }
 
-// Serves its bytes, then fails the read that should have found the end.
-class failing_source final : public byte_source {
- public:
-  explicit failing_source(std::string_view data) : data_(data) {}
-  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
-    if (data_.empty()) return std::nullopt;
-    std::size_t n = data_.copy(buffer, size);
-    data_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view data_;
-};
-
 TEST(Run, ReadErrorWhileLinesAreSkippedEndsTheRun) {
   // Each input ends in far more lines than one block holds, all of a kind
   // the run skips without looking at them one by one; the read that fails
@@ -212,61 +197,31 @@ TEST(Run, ReadErrorWhileLinesAreSkippedEndsTheRun) {
       {"a later input's preamble", {worked_example, "2010 Contest\r\n" + many("Preamble ")}},
   };
   for (auto& c : cases) {
-    class failing_env final : public run_env {
-     public:
-      memory_env inner;
-      std::string failing;
-      std::unique_ptr<byte_source> open_input(const std::string& name) override {
-        if (name == failing) return std::make_unique<failing_source>(inner.inputs[name]);
-        return inner.open_input(name);
-      }
-      std::unique_ptr<byte_sink> open_report(const std::string& name) override {
-        return inner.open_report(name);
-      }
-      byte_sink& standard_output() override { return inner.out; }
-      byte_sink& standard_error() override { return inner.err; }
-      bool report_is_input(const std::string&, const std::vector<std::string>&) override {
-        return false;
-      }
-      std::size_t block_size() const override { return 510; }
-    } env;
+    memory_env env;
+    env.blocks = 510;
     std::vector<std::string> args{"Alpha Club"};
     for (std::size_t i = 0; i < c.inputs.size(); ++i) {
       std::string name = "input" + std::to_string(i) + ".txt";
-      env.inner.inputs[name] = c.inputs[i];
+      env.inputs[name] = c.inputs[i];
       args.push_back(name);
     }
-    env.failing = args.back();
+    env.unreadable.insert(args.back());
     EXPECT_EQ(1, run(args, env)) << c.where;
-    const std::string& err = env.inner.err.data();
-    std::string expected = "Can't read input file " + env.failing + "\n\n";
+    const std::string& err = env.err.data();
+    std::string expected = "Can't read input file " + args.back() + "\n\n";
     EXPECT_TRUE(err.ends_with(expected)) << c.where << ": " << err;
-    EXPECT_EQ(std::string::npos, env.inner.out.data().find("Total")) << c.where;
+    EXPECT_EQ(std::string::npos, env.out.data().find("Total")) << c.where;
   }
 }
 
 TEST(Run, OutOfMemoryEndsTheRunKeepingTheReport) {
   // Runs out of memory when asked for its second input.
-  class exhausted_env final : public run_env {
-   public:
-    memory_env inner;
-    std::unique_ptr<byte_source> open_input(const std::string& name) override {
-      if (name == "second.txt") throw std::bad_alloc();
-      return inner.open_input(name);
-    }
-    std::unique_ptr<byte_sink> open_report(const std::string& name) override {
-      return inner.open_report(name);
-    }
-    byte_sink& standard_output() override { return inner.out; }
-    byte_sink& standard_error() override { return inner.err; }
-    bool report_is_input(const std::string&, const std::vector<std::string>&) override {
-      return false;
-    }
-  } env;
-  env.inner.inputs["worked.txt"] = worked_example;
+  memory_env env;
+  env.exhausting.insert("second.txt");
+  env.inputs["worked.txt"] = worked_example;
   EXPECT_EQ(1, run({"Alpha Club", "worked.txt", "second.txt"}, env));
-  EXPECT_EQ(worked_report, env.inner.out.data());
-  EXPECT_NE(std::string::npos, env.inner.err.data().find("\n\nOut of memory\n"));
+  EXPECT_EQ(worked_report, env.out.data());
+  EXPECT_NE(std::string::npos, env.err.data().find("\n\nOut of memory\n"));
 }
 
 }  // namespace
