@@ -194,6 +194,8 @@ TEST(Run, ReadErrorWhileLinesAreSkippedEndsTheRun) {
        {title + "Multi-Op (M/S)\r\nQ1AA  12  Alpha Club\r\nOperators:\r\n" + many("Q2BB ops ")}},
       {"operators section, no club stations",
        {title + "Single Op\r\nQ1AA  12  Alpha Club\r\nOperators:\r\n" + many("Q2BB ops ")}},
+      {"operators section, no club stations, after a block warned about there",
+       {title + "Single Op\r\nQ1AA  12  Alpha Club\r\nOperators:\r\n~~~~\r\n" + many("Q2BB ops ")}},
       {"a later input's preamble", {worked_example, "2010 Contest\r\n" + many("Preamble ")}},
   };
   for (auto& c : cases) {
