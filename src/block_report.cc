@@ -16,15 +16,14 @@ namespace {
 [[gnu::cold, gnu::noinline]] void warn_score(club_report& report, score_doubt doubt,
                                              std::size_t line, std::string_view word,
                                              std::uint64_t score, std::string_view entry) {
-  repeated kind = repeated::score_not_a_number;
-  std::string message(messages::score_not_a_number);
-  if (doubt == score_doubt::right_of_column) {
-    kind = repeated::score_right_of_column;
-    message = messages::score_right_of_column;
-  } else if (doubt == score_doubt::digit_groups) {
-    kind = repeated::score_digit_groups;
-    message = messages::score_digit_groups;
-  }
+  bool right = doubt == score_doubt::right_of_column;
+  bool groups = doubt == score_doubt::digit_groups;
+  repeated kind = right    ? repeated::score_right_of_column
+                  : groups ? repeated::score_digit_groups
+                           : repeated::score_not_a_number;
+  std::string message(right    ? messages::score_right_of_column
+                      : groups ? messages::score_digit_groups
+                               : messages::score_not_a_number);
   message += diagnostics::quote(word);
   message += messages::counted_as;
   message += std::to_string(score);

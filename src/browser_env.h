@@ -21,10 +21,6 @@ class browser_env final : public run_env {
   std::unique_ptr<byte_sink> open_report(const std::string& name) override;
   byte_sink& standard_output() override { return out_; }
   byte_sink& standard_error() override { return err_; }
-  // The page offers no way to overwrite a chosen file.
-  bool report_is_input(const std::string&, const std::vector<std::string>&) override {
-    return false;
-  }
   // The page passes one File object once for each time it is listed.
   std::string file_identity(const std::string& name) override;
 

@@ -32,10 +32,9 @@ struct rare_letter {
 
 rare_letter rarest_letter(std::string_view club) {
   constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
-  auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (char letter : rarest_first) {
     for (char c : club) {
-      if (low(c) == letter) return {letter, static_cast<char>(letter - 'a' + 'A')};
+      if (ascii_lower(c) == letter) return {letter, static_cast<char>(letter - 'a' + 'A')};
     }
   }
   for (char c : club)
@@ -75,7 +74,7 @@ void each_entry_line(line_reader& reader, const rare_letter& letter, Found&& fou
 
 }  // namespace
 
-void suggest_club_name(run_env& env, const std::vector<std::string>& inputs,
+void suggest_club_name(run_env& env, std::span<const std::string> inputs,
                        const std::string& club, diagnostics& diag) {
   constexpr std::size_t most_kept = 20;
   rare_letter letter = rarest_letter(club);

@@ -4,15 +4,15 @@
 // costs a second reading of the inputs, and only runs when nothing matched.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 #include "diagnostics.h"
 #include "run.h"
 
 namespace tarnquill {
 
-void suggest_club_name(run_env& env, const std::vector<std::string>& inputs,
+void suggest_club_name(run_env& env, std::span<const std::string> inputs,
                        const std::string& club, diagnostics& diag);
 
 }  // namespace tarnquill

@@ -1,5 +1,6 @@
 #include "event_search.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "event_search_kernel.h"
@@ -115,6 +116,12 @@ const char* event_search_in_use() {
   for (const version& v : versions)
     if (v.find == chosen) return v.name;
   return "unknown";
+}
+
+const char* use_event_search_from_environment() {
+  const char* name = std::getenv("TARNQUILL_SEARCH");
+  if (name == nullptr || *name == '\0' || use_event_search(name)) return nullptr;
+  return name;
 }
 
 bool use_event_search(const char* name) {

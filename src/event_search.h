@@ -39,6 +39,11 @@ std::size_t event_search_versions(const char** names, std::size_t room);
 bool use_event_search(const char* name);
 // The name of the version find_event_line() runs now.
 const char* event_search_in_use();
+// Uses the version TARNQUILL_SEARCH names, when it is set: how the tests run
+// each version (a choice of speed only: every version finds the same lines).
+// Returns the name when this build or processor lacks that version, so the
+// caller can refuse to go on rather than test another in silence.
+const char* use_event_search_from_environment();
 
 #if defined(TARNQUILL_X86_SIMD)
 const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search,

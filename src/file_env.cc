@@ -26,7 +26,6 @@ struct file_id {
   DWORD volume = 0;
   DWORD index_high = 0;
   DWORD index_low = 0;
-  bool operator==(const file_id&) const = default;
 };
 
 bool identify(const std::string& name, file_id& id) {
@@ -46,7 +45,6 @@ bool identify(const std::string& name, file_id& id) {
 struct file_id {
   dev_t device = 0;
   ino_t inode = 0;
-  bool operator==(const file_id&) const = default;
 };
 
 bool identify(const std::string& name, file_id& id) {
@@ -142,17 +140,6 @@ std::string file_env::file_identity(const std::string& name) {
 #else
   return std::to_string(id.device) + ":" + std::to_string(id.inode);
 #endif
-}
-
-bool file_env::report_is_input(const std::string& report,
-                               const std::vector<std::string>& inputs) {
-  file_id target;
-  if (!identify(report, target)) return false;  // it does not exist yet
-  file_id other;
-  for (const std::string& input : inputs) {
-    if (identify(input, other) && other == target) return true;
-  }
-  return false;
 }
 
 }  // namespace tarnquill

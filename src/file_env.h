@@ -57,8 +57,6 @@ class file_env final : public run_env {
   std::unique_ptr<byte_sink> open_report(const std::string& name) override;
   byte_sink& standard_output() override { return stdout_; }
   byte_sink& standard_error() override { return stderr_; }
-  bool report_is_input(const std::string& report,
-                       const std::vector<std::string>& inputs) override;
   std::string file_identity(const std::string& name) override;
 
  private:

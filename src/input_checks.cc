@@ -10,7 +10,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Most of the pairs (or quads) of bytes have NULs exactly where ASCII text
 // saved as UTF-16 (UTF-32) has them.
@@ -22,17 +21,6 @@ bool looks_wide(std::string_view head, std::size_t width) {
     if (zeros == width - 1) ++wide;
   }
   return units >= 2 && wide * 10 >= units * 9;
-}
-
-// A field begins at the line's start, after a tab, or after two spaces.
-bool field_starts_at(std::string_view line, std::size_t at) {
-  if (at == 0 || line[at - 1] == '\t') return true;
-  return line[at - 1] == ' ' && (at == 1 || is_blank(line[at - 2]));
-}
-
-bool field_ends_at(std::string_view line, std::size_t at) {
-  if (at == line.size() || line[at] == '\t') return true;
-  return line[at] == ' ' && (at + 1 == line.size() || is_blank(line[at + 1]));
 }
 
 }  // namespace
@@ -107,11 +95,11 @@ bool looks_multi_operator(std::string_view category) {
     return false;
   bool looks = false;
   for (std::size_t i = 0; i + 2 < category.size() && !looks; ++i) {
-    if (lower(category[i]) != 'm') continue;
+    if (ascii_lower(category[i]) != 'm') continue;
     std::string_view rest = category.substr(i + 1);
-    looks = (rest[0] == '/' && (lower(rest[1]) == 's' || rest[1] == '2' || lower(rest[1]) == 'm')) ||
-            (rest.size() >= 4 && lower(rest[0]) == 'u' && lower(rest[1]) == 'l' &&
-             lower(rest[2]) == 't' && lower(rest[3]) == 'i');
+    looks = (rest[0] == '/' && (ascii_lower(rest[1]) == 's' || rest[1] == '2' || ascii_lower(rest[1]) == 'm')) ||
+            (rest.size() >= 4 && ascii_lower(rest[0]) == 'u' && ascii_lower(rest[1]) == 'l' &&
+             ascii_lower(rest[2]) == 't' && ascii_lower(rest[3]) == 'i');
   }
   return looks && !is_multi_category(category);
 }
@@ -129,15 +117,15 @@ bool is_total_line(std::string_view line) {
 std::optional<std::string_view> loose_match(std::string_view line, std::string_view club) {
   std::string letters;
   for (char c : club)
-    if (!is_blank(c)) letters += lower(c);
+    if (!is_blank(c)) letters += ascii_lower(c);
   if (letters.empty()) return std::nullopt;
   for (std::size_t start = 0; start < line.size(); ++start) {
-    if (lower(line[start]) != letters[0]) continue;
+    if (ascii_lower(line[start]) != letters[0]) continue;
     std::size_t i = start, matched = 0;
     while (i < line.size() && matched < letters.size()) {
       if (is_blank(line[i]) && matched > 0) {
         ++i;
-      } else if (lower(line[i]) == letters[matched]) {
+      } else if (ascii_lower(line[i]) == letters[matched]) {
         ++i;
         ++matched;
       } else {

@@ -34,16 +34,26 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
 // "Alpha Club North" for "Alpha Club", "W1SMC" for "SMC". Nothing when one
 // field is exactly the club name.
 std::optional<std::string_view> club_field(std::string_view entry, std::string_view club);
-// True when the `size` bytes at `at` are a field of `line` of their own:
-// bounded by two spaces, a tab or the line's ends on both sides.
+// A field of an entry line begins at the line's start, after a tab or after
+// two spaces (a space and a tab count as two), and ends likewise.
+inline bool field_starts_at(std::string_view line, std::size_t at) {
+  if (at == 0 || line[at - 1] == '\t') return true;
+  return line[at - 1] == ' ' && (at == 1 || line[at - 2] == ' ' || line[at - 2] == '\t');
+}
+
+inline bool field_ends_at(std::string_view line, std::size_t at) {
+  if (at == line.size() || line[at] == '\t') return true;
+  return line[at] == ' ' && (at + 1 == line.size() || line[at + 1] == ' ' || line[at + 1] == '\t');
+}
+
+// True when the `size` bytes at `at` are a field of `line` of their own.
 inline bool is_field(std::string_view line, std::size_t at, std::size_t size) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t end = at + size;
-  bool starts = at == 0 || line[at - 1] == '\t' ||
-                (line[at - 1] == ' ' && (at == 1 || blank(line[at - 2])));
-  bool ends = end == line.size() || line[end] == '\t' ||
-              (line[end] == ' ' && (end + 1 == line.size() || blank(line[end + 1])));
-  return starts && ends;
+  return field_starts_at(line, at) && field_ends_at(line, at + size);
+}
+
+// A letter in lower case (ASCII only: summaries are bytes, never decoded).
+inline char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The same, where the club name's first place in the entry is known.

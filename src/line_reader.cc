@@ -99,14 +99,18 @@ void line_reader::refill() {
 }
 
 std::string_view line_reader::head(std::size_t size) {
-  while (at_input_start_ && !at_end_ && source_ != nullptr) refill();
   while (end_ - pos_ < size && !at_end_ && end_ < capacity_ && source_ != nullptr) refill();
   return std::string_view(data() + pos_, std::min(size, end_ - pos_));
 }
 
 std::string line_reader::last_line() const {
-  std::string tail = trailer_;
-  tail.append(buffer_.get() + headroom_, end_);
+  // The last line lies in the block's last bytes, or, when the block holds
+  // fewer, in those before it too: only so many are copied, not the block.
+  const char* block = buffer_.get() + headroom_;
+  std::size_t from_block = std::min(end_, trailer_bytes);
+  std::string tail;
+  if (from_block < trailer_bytes) tail = trailer_;
+  tail.append(block + end_ - from_block, from_block);
   std::string_view bytes(tail);
   if (bytes.ends_with('\n')) bytes.remove_suffix(1);
   std::size_t lf = bytes.rfind('\n');

@@ -1,7 +1,6 @@
 // tarnquill CLUB [-o REPORT] INPUT...
 // Writes one club's part of contest score summaries, and its total score.
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,11 +21,8 @@ int _dowildcard = -1;
 int main(int argc, char** argv) {
   bool stdout_open = tarnquill::prepare_standard_streams();
   // The end-to-end tests run every version of the block search this
-  // processor has: a choice of speed only, every version gives the same
-  // report. One this build or processor lacks is refused, so a test run
-  // cannot pass on another version in silence.
-  if (const char* search = std::getenv("TARNQUILL_SEARCH");
-      search != nullptr && *search != '\0' && !tarnquill::use_event_search(search)) {
+  // processor has, one at a time.
+  if (const char* search = tarnquill::use_event_search_from_environment()) {
     std::fprintf(stderr, "TARNQUILL_SEARCH: no block search \"%s\" on this processor\n", search);
     return 1;
   }

@@ -74,13 +74,6 @@ class memory_env final : public run_env {
     return inputs.count(name) != 0 ? name : std::string();
   }
 
-  bool report_is_input(const std::string& report,
-                       const std::vector<std::string>& names) override {
-    if (inputs.find(report) == inputs.end()) return false;
-    for (const std::string& name : names)
-      if (name == report) return true;
-    return false;
-  }
 };
 
 }  // namespace tarnquill

@@ -1,10 +1,12 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 
 #include "build_stamp.h"
 #include "club_hint.h"
@@ -33,25 +35,31 @@ class report_run {
   int usage();
   void error(std::string_view head, std::string_view name,
              std::string_view tail = {});
-  int read_inputs(const std::vector<std::string>& args, std::size_t first,
-                  club_report& report);
-  void check_input_start(const std::string& name, line_reader& reader);
-  void check_command_line(const std::vector<std::string>& inputs, const club_report& report);
+  int read_inputs(std::span<const std::string> inputs, club_report& report);
+  void check_input_start(std::size_t input, std::span<const std::string> inputs,
+                         line_reader& reader);
+  void check_command_line(std::span<const std::string> inputs, const club_report& report);
 
   run_env& env_;
   text_stream& err_;
   diagnostics diag_;
-  // The inputs read so far, by what file they are.
-  std::vector<std::pair<std::string, std::string>> identities_;
+  // What file each input is (empty where that cannot be told), and the
+  // first input that was each file.
+  std::vector<std::string> identities_;
+  std::unordered_map<std::string, std::size_t> first_input_of_;
   std::unique_ptr<byte_sink> report_file_;
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
 };
 
+void write_usage(text_stream& stream) {
+  stream.write(messages::usage_head);
+  stream.write(messages::program_name);
+  stream.write(messages::usage_tail);
+}
+
 int report_run::usage() {
-  err_.write(messages::usage_head);
-  err_.write(messages::program_name);
-  err_.write(messages::usage_tail);
+  write_usage(err_);
   return 1;
 }
 
@@ -67,9 +75,7 @@ int report_run::execute(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
     text_stream out(env_.standard_output(), 4096);
     if (args[0] == "--help") {
-      out.write(messages::usage_head);
-      out.write(messages::program_name);
-      out.write(messages::usage_tail);
+      write_usage(out);
       out.write(messages::help_text);
     } else {
       out.write(messages::program_name);
@@ -92,14 +98,17 @@ int report_run::execute(const std::vector<std::string>& args) {
 
   // "-o" counts only directly after the club name; anywhere else it is an
   // input file name like any other.
-  std::size_t first_input = 1;
+  bool to_file = args[1] == "-o";
+  if (to_file && args.size() < 3) return usage();
+  auto inputs = std::span<const std::string>(args).subspan(to_file ? 3 : 1);
+  for (const std::string& input : inputs) identities_.push_back(env_.file_identity(input));
   byte_sink* sink = &env_.standard_output();
-  if (args[1] == "-o") {
-    if (args.size() < 3) return usage();
+  if (to_file) {
     const std::string& name = args[2];
-    first_input = 3;
-    std::vector<std::string> inputs(args.begin() + 3, args.end());
-    if (env_.report_is_input(name, inputs)) {
+    // Opening it for writing would destroy that summary, under any name.
+    std::string report_identity = env_.file_identity(name);
+    if (!report_identity.empty() &&
+        std::find(identities_.begin(), identities_.end(), report_identity) != identities_.end()) {
       error(messages::report_is_input, name, messages::report_is_input_tail);
       return 1;
     }
@@ -115,10 +124,8 @@ int report_run::execute(const std::vector<std::string>& args) {
 
   club_report report(*out_, diag_, args[0]);
   if (report.club.empty()) diag_.on_command_line(messages::empty_club);
-  if (int status = read_inputs(args, first_input, report); status != 0)
-    return status;
-  check_command_line(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first_input), args.end()),
-                     report);
+  if (int status = read_inputs(inputs, report); status != 0) return status;
+  check_command_line(inputs, report);
 
   print_club_score(*out_, report.club, report.total);
   if (report_file_) print_club_score(err_, report.club, report.total);
@@ -132,12 +139,11 @@ int report_run::execute(const std::vector<std::string>& args) {
   return 0;
 }
 
-int report_run::read_inputs(const std::vector<std::string>& args,
-                            std::size_t first, club_report& report) {
+int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
   scanner scan;
   line_reader reader(env_.block_size());
-  for (std::size_t i = first; i < args.size(); ++i) {
-    const std::string& name = args[i];
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& name = inputs[i];
     std::unique_ptr<byte_source> source = env_.open_input(name);
     if (!source) {
       error(messages::cant_open_input, name);
@@ -146,7 +152,7 @@ int report_run::read_inputs(const std::vector<std::string>& args,
     }
     diag_.start_file(name);
     reader.start(*source);
-    check_input_start(name, reader);
+    check_input_start(i, inputs, reader);
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
@@ -163,17 +169,13 @@ int report_run::read_inputs(const std::vector<std::string>& args,
 
 // What can be told before reading on: the file was read before, or it was
 // saved in a way that hides its lines.
-void report_run::check_input_start(const std::string& name, line_reader& reader) {
-  std::string identity = env_.file_identity(name);
-  if (!identity.empty()) {
-    for (const auto& [earlier, earlier_identity] : identities_) {
-      if (earlier_identity == identity) {
-        diag_.in_file(std::string(messages::same_file_head) + earlier +
-                      std::string(messages::same_file_tail));
-        break;
-      }
-    }
-    identities_.emplace_back(name, identity);
+void report_run::check_input_start(std::size_t input, std::span<const std::string> inputs,
+                                   line_reader& reader) {
+  if (const std::string& identity = identities_[input]; !identity.empty()) {
+    auto [first, is_first] = first_input_of_.emplace(identity, input);
+    if (!is_first)
+      diag_.in_file(std::string(messages::same_file_head) + inputs[first->second] +
+                    std::string(messages::same_file_tail));
   }
   constexpr std::size_t sniffed = 4096;
   encoding_finding found = check_encoding(reader.head(sniffed));
@@ -196,7 +198,7 @@ void report_run::check_input_start(const std::string& name, line_reader& reader)
 }
 
 // Slips of the command line that leave a total of nothing.
-void report_run::check_command_line(const std::vector<std::string>& inputs,
+void report_run::check_command_line(std::span<const std::string> inputs,
                                     const club_report& report) {
   if (report.count != 0 || report.club.empty()) return;
   suggest_club_name(env_, inputs, report.club, diag_);

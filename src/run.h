@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,12 @@ class run_env {
   virtual std::unique_ptr<byte_sink> open_report(const std::string& name) = 0;
   virtual byte_sink& standard_output() = 0;
   virtual byte_sink& standard_error() = 0;
-  // True when the report file already exists as one of the inputs (under
-  // any name), so opening it for writing would destroy that summary.
-  virtual bool report_is_input(const std::string& report,
-                               const std::vector<std::string>& inputs) = 0;
   // The size of the blocks inputs are read in and the report is written in.
   virtual std::size_t block_size() const { return 256 * 1024; }
-  // Names the file `name` is (the same for two names of one file), or is
-  // empty when there is no such file or the environment cannot tell.
+  // Names the file `name` is (the same for two names of one file, links
+  // included), or is empty when there is no such file or the environment
+  // cannot tell. The run uses it to refuse a report file that is one of the
+  // inputs, and to name an input given twice.
   virtual std::string file_identity(const std::string& /*name*/) { return {}; }
 };
 

@@ -176,10 +176,15 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
         reader.skip_lines(marker_lines);
     }
     if (!reader.next(line)) return;
-    scan.line = reader.line_number();
-    scan.in_pieces = !reader.whole_line();
-    scan_line(scan, report, line);
+    scan_piece(scan, report, reader, line);
   }
+}
+
+void scan_piece(scanner& scan, club_report& report, const line_reader& reader,
+                std::string_view piece) {
+  scan.line = reader.line_number();
+  scan.in_pieces = !reader.whole_line();
+  scan_line(scan, report, piece);
 }
 
 void end_input(scanner& scan, club_report& report) {

@@ -54,6 +54,11 @@ struct scanner {
 // Handles one line's text (no CR or LF, at most 255 bytes).
 void scan_line(scanner& scan, club_report& report, std::string_view line);
 
+// Handles the piece `reader` has just handed out, as scan_line() does, with
+// its line number and whether it is part of a longer line.
+void scan_piece(scanner& scan, club_report& report, const line_reader& reader,
+                std::string_view piece);
+
 // Handles every line of one input, as scan_line() would, but skips the runs
 // of lines that the current state can only ignore without handing them out
 // one by one. It does not end the input; the reader tells a read error.

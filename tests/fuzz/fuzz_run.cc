@@ -7,8 +7,7 @@
 
 // TARNQUILL_SEARCH=NAME fuzzes that version of the block search.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* name = std::getenv("TARNQUILL_SEARCH");
-  if (name != nullptr && *name != '\0' && !tarnquill::use_event_search(name)) {
+  if (const char* name = tarnquill::use_event_search_from_environment()) {
     std::fprintf(stderr, "block search %s: not on this processor\n", name);
     std::exit(77);
   }

@@ -45,11 +45,7 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
       scan_input(state, report, reader);
     } else {
       std::string_view line;
-      while (reader.next(line)) {
-        state.line = reader.line_number();
-        state.in_pieces = !reader.whole_line();
-        scan_line(state, report, line);
-      }
+      while (reader.next(line)) scan_piece(state, report, reader, line);
     }
     end_input(state, report);
     diag.end_file();

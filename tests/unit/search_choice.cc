@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstdlib>  // std::exit
 #include <memory>
 
 #include "event_search.h"
@@ -15,9 +15,7 @@ namespace {
 class search_from_environment final : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* name = std::getenv("TARNQUILL_SEARCH");
-    if (name == nullptr || *name == '\0') return;
-    if (!use_event_search(name)) {
+    if (const char* name = use_event_search_from_environment()) {
       std::fprintf(stderr, "block search %s: not on this processor, skipped\n", name);
       std::exit(77);
     }
