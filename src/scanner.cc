@@ -180,13 +180,6 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
   }
 }
 
-void scan_piece(scanner& scan, club_report& report, const line_reader& reader,
-                std::string_view piece) {
-  scan.line = reader.line_number();
-  scan.in_pieces = !reader.whole_line();
-  scan_line(scan, report, piece);
-}
-
 void end_input(scanner& scan, club_report& report) {
   flush_pending(scan, report);
   report.out.write(messages::crlf);

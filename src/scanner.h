@@ -56,8 +56,12 @@ void scan_line(scanner& scan, club_report& report, std::string_view line);
 
 // Handles the piece `reader` has just handed out, as scan_line() does, with
 // its line number and whether it is part of a longer line.
-void scan_piece(scanner& scan, club_report& report, const line_reader& reader,
-                std::string_view piece);
+inline void scan_piece(scanner& scan, club_report& report, const line_reader& reader,
+                       std::string_view piece) {
+  scan.line = reader.line_number();
+  scan.in_pieces = !reader.whole_line();
+  scan_line(scan, report, piece);
+}
 
 // Handles every line of one input, as scan_line() would, but skips the runs
 // of lines that the current state can only ignore without handing them out
