@@ -84,7 +84,7 @@ void suggest_club_name(run_env& env, std::span<const std::string> inputs,
   for (const std::string& name : inputs) {
     std::unique_ptr<byte_source> source = env.open_input(name);
     if (!source) continue;
-    reader.start(*source);
+    reader.start(std::move(source));
     each_entry_line(reader, letter, [&](std::string_view line, std::size_t number) {
       std::optional<std::string_view> text = loose_match(line, club);
       if (!text) return;

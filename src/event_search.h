@@ -17,6 +17,9 @@ struct event_texts {
   std::size_t count = 0;
   // Lines that start with "~" matter too.
   bool markers = false;
+
+  // The same texts at the same addresses.
+  bool operator==(const event_texts&) const = default;
 };
 
 // The start of the first line in [from, limit) that holds one of the texts,

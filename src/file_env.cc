@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -83,8 +84,15 @@ bool file_sink::close() {
   return ok && !failed_;
 }
 
-file_source::file_source(std::FILE* file) : file_(file) {
+file_source::file_source(std::FILE* file) : file_(file), regular_(false) {
   std::setvbuf(file_, nullptr, _IONBF, 0);
+#ifdef _WIN32
+  struct _stat64 info {};
+  regular_ = _fstat64(_fileno(file_), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat info {};
+  regular_ = ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
+#endif
 }
 
 file_source::~file_source() { std::fclose(file_); }

@@ -44,9 +44,11 @@ class file_source final : public byte_source {
   file_source& operator=(const file_source&) = delete;
 
   std::optional<std::size_t> read(char* buffer, std::size_t size) override;
+  bool may_read_ahead() const override { return regular_; }
 
  private:
   std::FILE* file_;
+  bool regular_;  // a regular file, not a pipe, terminal or device
 };
 
 class file_env final : public run_env {

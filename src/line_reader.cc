@@ -12,6 +12,9 @@ namespace {
 // Enough for the last line of any input, which is what last_line() is for.
 constexpr std::size_t trailer_bytes = 2 * max_line_bytes;
 
+// The window before the first read: empty, with an LF before it.
+constexpr char no_bytes[] = "\n";
+
 }  // namespace
 
 std::string_view line_text(std::string_view raw) {
@@ -20,13 +23,26 @@ std::string_view line_text(std::string_view raw) {
 }
 
 line_reader::line_reader(std::size_t block_size)
-    : capacity_(std::max(block_size, 2 * max_line_bytes)) {
-  buffer_ = uninitialised_buffer(headroom_ + capacity_);
-  std::memset(buffer_.get(), '\n', headroom_);
+    : blocks_(std::max(block_size, 2 * max_line_bytes), max_head_bytes), window_(no_bytes + 1) {}
+
+void line_reader::start(std::unique_ptr<byte_source> source) {
+  blocks_.stop();
+  owned_ = std::move(source);
+  begin(*owned_, owned_->may_read_ahead());
 }
 
 void line_reader::start(byte_source& source) {
+  blocks_.stop();
+  owned_.reset();
+  begin(source, false);
+}
+
+void line_reader::begin(byte_source& source, bool in_background) {
+  blocks_.start(source, in_background, indexed_search_);
+  index_ = nullptr;
+  carried_ = 0;
   source_ = &source;
+  window_ = no_bytes + 1;
   pos_ = 0;
   end_ = 0;
   lines_end_ = 0;
@@ -72,21 +88,27 @@ void line_reader::refill() {
   // Keep the last bytes of what is dropped: the input's last line may begin
   // there.
   std::size_t kept = std::min<std::size_t>(pos_, trailer_bytes);
-  trailer_.append(data() + pos_ - kept, kept);
+  if (kept != 0) trailer_.append(data() + pos_ - kept, kept);
   if (trailer_.size() > trailer_bytes) trailer_.erase(0, trailer_.size() - trailer_bytes);
   std::size_t tail = end_ - pos_;
-  if (tail != 0 && pos_ != 0) std::memmove(data(), data() + pos_, tail);
+  read_ahead::block block = blocks_.next(std::string_view(data() + pos_, tail));
+  window_ = block.start - tail;
+  block_line_ends_ = line_ends_ + static_cast<std::size_t>(std::count(window_, static_cast<const char*>(block.start), '\n'));
+  carried_ = tail;
+  index_ = block.index;
+  next_mark_ = 0;
+  if (index_ != nullptr)
+    for (std::size_t i = 0; i < prefetch_marks && i < index_->marks.size(); ++i)
+      prefetch_line(index_->marks[i].offset);
   pos_ = 0;
   end_ = tail;
-  std::optional<std::size_t> got =
-      source_->read(data() + end_, capacity_ - end_);
-  if (!got) {
+  if (!block.got) {
     failed_ = true;
     at_end_ = true;
-  } else if (*got == 0) {
+  } else if (*block.got == 0) {
     at_end_ = true;
   } else {
-    end_ += *got;
+    end_ += *block.got;
   }
   if (at_input_start_ && (end_ >= 3 || at_end_)) {
     at_input_start_ = false;
@@ -99,14 +121,15 @@ void line_reader::refill() {
 }
 
 std::string_view line_reader::head(std::size_t size) {
-  while (end_ - pos_ < size && !at_end_ && end_ < capacity_ && source_ != nullptr) refill();
+  size = std::min(size, max_head_bytes);
+  while (end_ - pos_ < size && !at_end_ && source_ != nullptr) refill();
   return std::string_view(data() + pos_, std::min(size, end_ - pos_));
 }
 
 std::string line_reader::last_line() const {
   // The last line lies in the block's last bytes, or, when the block holds
   // fewer, in those before it too: only so many are copied, not the block.
-  const char* block = buffer_.get() + headroom_;
+  const char* block = data();
   std::size_t from_block = std::min(end_, trailer_bytes);
   std::string tail;
   if (from_block < trailer_bytes) tail = trailer_;
@@ -127,6 +150,37 @@ void line_reader::skip_rest() {
   at_line_start_ = true;
 }
 
+void line_reader::prefetch_line(std::size_t offset) const {
+  const char* line = data() + carried_ + offset;
+  __builtin_prefetch(line);
+  __builtin_prefetch(line + 64);
+}
+
+bool line_reader::skip_by_index(const event_texts& search, std::size_t& limit) {
+  if (index_ == nullptr || search != *indexed_search_) return false;
+  std::size_t from = carried_ + index_->from;
+  std::size_t end = carried_ + index_->end;
+  if (pos_ < from) {
+    // The line the block starts in: searched here, up to the index.
+    limit = std::min(limit, from);
+    return false;
+  }
+  if (pos_ >= end) return false;
+  const std::vector<block_index::mark>& marks = index_->marks;
+  while (next_mark_ < marks.size() && carried_ + marks[next_mark_].offset < pos_) ++next_mark_;
+  if (next_mark_ < marks.size()) {
+    // The lines were read on the other thread: fetch a few ahead into this
+    // processor's cache while the ones before are handled.
+    if (next_mark_ + prefetch_marks < marks.size()) prefetch_line(marks[next_mark_ + prefetch_marks].offset);
+    pos_ = carried_ + marks[next_mark_].offset;
+    line_ends_ = block_line_ends_ + marks[next_mark_].line_ends;
+    return true;
+  }
+  pos_ = end;
+  line_ends_ = block_line_ends_ + index_->end_line_ends;
+  return false;
+}
+
 void line_reader::skip_lines(const event_texts& search) {
   while (!failed_ && source_ != nullptr) {
     // Only complete lines are skipped: up to the last LF, or to the end.
@@ -136,11 +190,15 @@ void line_reader::skip_lines(const event_texts& search) {
       refill();
       continue;
     }
+    std::size_t whole = limit;
+    if (skip_by_index(search, limit)) return;
     const char* base = data();
     pos_ = static_cast<std::size_t>(
         find_event_line(base + pos_, base + limit, search, line_ends_) - base);
-    if (pos_ < limit || at_end_) return;
-    refill();
+    // At the limit, the line after the last LF is carried to the next
+    // block, unless it is already longer than one read: next() hands that
+    // out in pieces (above).
+    if (pos_ < limit || (limit == whole && at_end_)) return;
   }
 }
 

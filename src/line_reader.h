@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "event_search.h"
-#include "text_search.h"
+#include "read_ahead.h"
 #include "streams.h"
+#include "text_search.h"
 
 namespace tarnquill {
 
@@ -26,11 +28,24 @@ std::string_view line_text(std::string_view raw);
 
 class line_reader {
  public:
-  // One reader serves every input of a run, so its block is allocated once.
+  // One reader serves every input of a run, so its blocks are allocated
+  // once (and its thread, if any, started once).
   explicit line_reader(std::size_t block_size = 256 * 1024);
 
-  // Starts reading `source` from its beginning.
+  // Starts reading `source` from its beginning. The reader owns it from now
+  // on, so it can read it ahead on a second thread when the source allows
+  // (read_ahead.h): no thread can outlive it.
+  void start(std::unique_ptr<byte_source> source);
+  // Starts reading a source the caller keeps alive until the next start()
+  // or the reader's end; it is read in this thread only.
   void start(byte_source& source);
+
+  // From the next start() on, the thread reading ahead (if any) also finds
+  // the lines skip_lines(search) stops at, block by block, while their
+  // bytes are in its cache: skip_lines() with the same search then jumps
+  // from one to the next without reading the lines between. `search` must
+  // point at texts that outlive the reader.
+  void index_lines(const event_texts& search) { indexed_search_ = search; }
 
   // The next line's text; false at the end of the input or after a read
   // error, which failed() then tells.
@@ -48,9 +63,10 @@ class line_reader {
   // not part of a line longer than one read.
   bool whole_line() const { return whole_line_; }
 
-  // The first bytes of the input (up to `size`), read if need be, for a look
-  // at its encoding. Call it right after start().
+  // The first bytes of the input (up to `size`, at most max_head_bytes),
+  // read if need be, for a look at its encoding. Call it right after start().
   std::string_view head(std::size_t size);
+  static constexpr std::size_t max_head_bytes = 4096;
 
   // The input's last line (its text), once the whole input has been read.
   std::string last_line() const;
@@ -76,13 +92,20 @@ class line_reader {
   void skip_rest();
 
  private:
-  // Moves the unread tail to the front and reads more behind it.
+  void begin(byte_source& source, bool in_background);
+  // Carries the unread tail (always shorter than one read of a line, or
+  // than max_head_bytes) to the front of the next block.
   void refill();
 
+  // Declared before blocks_, so the thread reading ahead stops before the
+  // source it reads goes away.
+  std::unique_ptr<byte_source> owned_;
   byte_source* source_ = nullptr;
-  // The headroom, then the block; the block is never read before written.
-  std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_;  // of the block
+  read_ahead blocks_;
+  // The bytes at hand: the tail carried over, then the block read behind it.
+  // The byte before the window is always readable and an LF.
+  const char* window_;
+  std::size_t carried_ = 0;  // bytes of the window before the block
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   // Just after the block's last LF (0 when it has none): the end of its
@@ -98,10 +121,21 @@ class line_reader {
   std::size_t piece_line_ = 0;
   // The last bytes read before the block's start, for last_line().
   std::string trailer_;
-  // The block starts after a few bytes of LF, so the byte before any line
-  // start can be read and looks like the end of a line.
-  static constexpr std::size_t headroom_ = 64;
-  char* data() { return buffer_.get() + headroom_; }
+  // The current block's index (or nothing), the LFs in the input before the
+  // block, and the first of its marks not yet passed.
+  std::optional<event_texts> indexed_search_;
+  const block_index* index_ = nullptr;
+  std::size_t block_line_ends_ = 0;
+  std::size_t next_mark_ = 0;
+  // Jumps by the index when `search` is the one indexed and the reader is
+  // within the indexed part of the block: true when it stopped at a mark;
+  // false past the last one (at the part's end). Before that part, `limit`
+  // is cut to where it starts.
+  bool skip_by_index(const event_texts& search, std::size_t& limit);
+  // Asks for the line at `offset` in the block to be fetched into the cache.
+  void prefetch_line(std::size_t offset) const;
+  static constexpr std::size_t prefetch_marks = 4;
+  const char* data() const { return window_; }
 };
 
 template <class Quiet>

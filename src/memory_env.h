@@ -24,6 +24,7 @@ class failing_source final : public byte_source {
     data_.remove_prefix(n);
     return n;
   }
+  bool may_read_ahead() const override { return true; }
 
  private:
   std::string_view data_;

@@ -142,6 +142,7 @@ int report_run::execute(const std::vector<std::string>& args) {
 int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
   scanner scan;
   line_reader reader(env_.block_size());
+  reader.index_lines(entry_line_texts(report));
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i];
     std::unique_ptr<byte_source> source = env_.open_input(name);
@@ -151,7 +152,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
       return 1;
     }
     diag_.start_file(name);
-    reader.start(*source);
+    reader.start(std::move(source));
     check_input_start(i, inputs, reader);
     scan_input(scan, report, reader);
     if (reader.failed()) {

@@ -146,7 +146,7 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
   }
 }
 
-void scan_input(scanner& scan, club_report& report, line_reader& reader) {
+event_texts entry_line_texts(const club_report& report) {
   static constexpr std::string_view operators_mark = "Operators:";
   event_texts entry_lines;
   entry_lines.texts[0] = report.club.data();
@@ -155,6 +155,11 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
   entry_lines.sizes[1] = operators_mark.size();
   entry_lines.count = 2;
   entry_lines.markers = true;
+  return entry_lines;
+}
+
+void scan_input(scanner& scan, club_report& report, line_reader& reader) {
+  const event_texts entry_lines = entry_line_texts(report);
   event_texts marker_lines;
   marker_lines.markers = true;
   std::string_view line;

@@ -63,6 +63,11 @@ inline void scan_piece(scanner& scan, club_report& report, const line_reader& re
   scan_line(scan, report, piece);
 }
 
+// What makes a line among entries matter: the club name, "Operators:", a
+// marker. The reader can be told to index blocks for it (index_lines()),
+// as they are read; the texts are the report's club name and a constant.
+event_texts entry_line_texts(const club_report& report);
+
 // Handles every line of one input, as scan_line() would, but skips the runs
 // of lines that the current state can only ignore without handing them out
 // one by one. It does not end the input; the reader tells a read error.

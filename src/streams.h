@@ -38,6 +38,11 @@ class byte_source {
   // Reads at most `size` bytes into `buffer`: the count read, 0 at the end of
   // the input, nothing on a read error.
   virtual std::optional<std::size_t> read(char* buffer, std::size_t size) = 0;
+  // True when a second thread may read it ahead of need: a regular file or
+  // memory, whose reads return promptly. A pipe or a terminal could keep
+  // such a read waiting for bytes nobody will use, so it is read only when
+  // its bytes are wanted.
+  virtual bool may_read_ahead() const { return false; }
 };
 
 // Memory for tests and the fuzzer.
@@ -55,6 +60,7 @@ class string_source final : public byte_source {
  public:
   explicit string_source(std::string_view data) : data_(data) {}
   std::optional<std::size_t> read(char* buffer, std::size_t size) override;
+  bool may_read_ahead() const override { return true; }
 
  private:
   std::string_view data_;

@@ -99,5 +99,45 @@ printf '\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\
   "Total $club club score is 0" "Wrote 0 $club scores to longclub-report.txt" >want
 check "100,000-character club: standard error" cmp -s want got
 
+# A summary truncated, or growing, while it is read (a second thread reads
+# files ahead): the run never crashes and never reports a line that was not
+# in the file; it reads what the file holds as it reads it, and its total
+# and count agree with the entries it wrote.
+make_summary() {  # entries
+  awk -v n="$1" 'BEGIN { print "2009 Changing Contest"; print "~~~~"; print "Call        Score  Club";
+    print "Single Op"; for (i = 0; i < n; i++) printf "Q%dAB        1,000  %s\n", i, (i % 10 ? "Other Club" : "Alpha Club") }'
+}
+consistent() {  # report, standard error: entries, total and count agree
+  local entries total
+  entries=$(grep -c 'Alpha Club.$' "$1")
+  total=$(sed -n 's/^Total Alpha Club club score is \([0-9,]*\).$/\1/p' "$1" | tr -d ,)
+  local known='^(2009 Changing Contest|~~~~|Call        Score  Club|Single Op|Q[0-9]+AB        1,000  Alpha Club|Total Alpha Club club score is [0-9,]+|)'$'\r''$'
+  [[ $(grep -v -c -E "$known" "$1") == 0 ]] &&
+    [[ $total == $((entries * 1000)) ]] &&
+    [[ $(tail -n 1 "$2") == "Wrote $entries Alpha Club scores to $1"$'\r' ]]
+}
+make_summary 1500000 >shrinking.txt
+tool "Alpha Club" -o shrunk-report.txt shrinking.txt 2>shrunk-err &
+sleep 0.01
+truncate -s 1000000 shrinking.txt
+wait $!
+check "truncated while read: status 0 (was $?)" test $? -eq 0
+check "truncated while read: a consistent report" consistent shrunk-report.txt shrunk-err
+make_summary 500000 >growing.txt
+tool "Alpha Club" -o grown-report.txt growing.txt 2>grown-err &
+make_summary 1000000 | tail -n +5 >>growing.txt
+wait $!
+check "growing while read: status 0 (was $?)" test $? -eq 0
+check "growing while read: a consistent report" consistent grown-report.txt grown-err
+
+# An input from a pipe whose bytes come late: read when they are wanted, in
+# the reading thread, and the same report as from the file.
+make_summary 200000 >piped.txt
+tool "Alpha Club" -o from-file.txt piped.txt 2>/dev/null
+(head -c 1000000 piped.txt; sleep 0.2; tail -c +1000001 piped.txt) |
+  tool "Alpha Club" -o from-pipe.txt /dev/stdin 2>/dev/null
+check "pipe input: status" test $? -eq 0
+check "pipe input: the file's report" cmp -s from-file.txt from-pipe.txt
+
 echo "hostile inputs: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -30,9 +30,12 @@ void expect_same(const std::vector<std::string>& inputs, const std::string& club
   for (const std::string& version : search_versions()) {
     ASSERT_TRUE(use_event_search(version.c_str())) << version;
     ASSERT_EQ(version, event_search_in_use());
-    for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
-      testing::scanned fast = scan(inputs, club, scan_mode::skipping, block);
-      EXPECT_EQ(slow, fast) << what << ", " << version << " search, block " << block;
+    for (scan_mode mode : {scan_mode::skipping, scan_mode::read_ahead}) {
+      for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
+        testing::scanned fast = scan(inputs, club, mode, block);
+        EXPECT_EQ(slow, fast) << what << ", " << version << " search, block " << block
+                              << (mode == scan_mode::read_ahead ? ", read ahead" : "");
+      }
     }
   }
   use_event_search(before.c_str());

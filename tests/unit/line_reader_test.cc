@@ -2,32 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tarnquill {
 namespace {
 
-// Hands out its bytes a few at a time, as a pipe may.
+// Hands out its bytes a few at a time, as a pipe may; read ahead on the
+// reader's second thread, if `ahead`, as a file is.
 class trickle_source final : public byte_source {
  public:
-  trickle_source(std::string data, std::size_t step) : data_(std::move(data)), step_(step) {}
+  trickle_source(std::string data, std::size_t step, bool ahead = false)
+      : data_(std::move(data)), step_(step), ahead_(ahead) {}
   std::optional<std::size_t> read(char* buffer, std::size_t size) override {
     std::size_t n = std::min({size, step_, data_.size() - at_});
     data_.copy(buffer, n, at_);
     at_ += n;
     return n;
   }
+  bool may_read_ahead() const override { return ahead_; }
 
  private:
   std::string data_;
   std::size_t step_;
+  bool ahead_;
   std::size_t at_ = 0;
 };
 
 // Gives some bytes, then fails.
 class failing_source final : public byte_source {
  public:
+  explicit failing_source(bool ahead = false) : ahead_(ahead) {}
+  bool may_read_ahead() const override { return ahead_; }
   std::optional<std::size_t> read(char* buffer, std::size_t size) override {
     if (done_) return std::nullopt;
     done_ = true;
@@ -38,12 +45,13 @@ class failing_source final : public byte_source {
   }
 
  private:
+  bool ahead_;
   bool done_ = false;
 };
 
-std::vector<std::string> read_all(byte_source& source, std::size_t block) {
+std::vector<std::string> read_all(std::unique_ptr<byte_source> source, std::size_t block) {
   line_reader reader(block);
-  reader.start(source);
+  reader.start(std::move(source));
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.next(line)) lines.emplace_back(line);
@@ -85,28 +93,34 @@ TEST(LineReader, PiecesOfAtMost255BytesCutAtCrLfNul) {
        {"ab", repeat('z', 300 - 252)}},
   };
   for (const auto& c : cases) {
-    // The same lines whatever the block size and however the bytes arrive.
+    // The same lines whatever the block size, however the bytes arrive and
+    // whether a second thread reads them ahead.
     for (std::size_t block : {std::size_t{0}, std::size_t{600}, std::size_t{1} << 20}) {
       for (std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
-        trickle_source source(c.input, step);
-        EXPECT_EQ(c.expected, read_all(source, block))
-            << c.name << ", block " << block << ", step " << step;
+        for (bool ahead : {false, true}) {
+          EXPECT_EQ(c.expected, read_all(std::make_unique<trickle_source>(c.input, step, ahead), block))
+              << c.name << ", block " << block << ", step " << step << (ahead ? ", read ahead" : "");
+        }
       }
     }
   }
 }
 
 TEST(LineReader, ReadErrorEndsTheInputAndIsReported) {
-  failing_source source;
-  line_reader reader;
-  reader.start(source);
-  std::string_view line;
-  ASSERT_TRUE(reader.next(line));
-  EXPECT_EQ("first", line);
-  ASSERT_TRUE(reader.next(line));
-  EXPECT_EQ("second", line);
-  EXPECT_FALSE(reader.next(line));
-  EXPECT_TRUE(reader.failed());
+  for (bool ahead : {false, true}) {
+    line_reader reader;
+    reader.start(std::make_unique<failing_source>(ahead));
+    std::string_view line;
+    ASSERT_TRUE(reader.next(line)) << ahead;
+    EXPECT_EQ("first", line);
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ("second", line);
+    EXPECT_FALSE(reader.next(line));
+    EXPECT_TRUE(reader.failed());
+    // The error stays: asking again reads nothing more.
+    EXPECT_FALSE(reader.next(line));
+    EXPECT_TRUE(reader.failed());
+  }
 }
 
 TEST(LineReader, StartsAfreshForEachInput) {
@@ -121,6 +135,26 @@ TEST(LineReader, StartsAfreshForEachInput) {
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ("b", line);
   EXPECT_FALSE(reader.next(line));
+}
+
+TEST(LineReader, LeavesAnInputReadAheadForTheNext) {
+  // The thread is still reading the first input ahead (many small blocks)
+  // when the reader moves on: it lets go of it, and nothing of it shows.
+  line_reader reader(600);
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "line " + std::to_string(i) + "\n";
+  reader.start(std::make_unique<trickle_source>(many, 1 << 20, true));
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("line 0", line);
+  reader.start(std::make_unique<trickle_source>("b\nc", 1 << 20, true));
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("b", line);
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ("c", line);
+  EXPECT_FALSE(reader.next(line));
+  EXPECT_FALSE(reader.failed());
+  EXPECT_EQ("c", reader.last_line());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ inline std::ostream& operator<<(std::ostream& os, const scanned& s) {
 }
 
 // How the lines are handed to the scanner: every one through scan_line, or
-// through scan_input, which skips the lines that cannot matter.
-enum class scan_mode { line_by_line, skipping };
+// through scan_input, which skips the lines that cannot matter, finding
+// them itself or (read_ahead) in the index a second thread made of each
+// block as it read it ahead, as a run does with files and memory.
+enum class scan_mode { line_by_line, skipping, read_ahead };
 
 inline scanned scan(const std::vector<std::string>& inputs, const std::string& club,
                     scan_mode mode = scan_mode::skipping, std::size_t block = 1 << 20) {
@@ -38,10 +41,14 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
   club_report report(out, diag, club);
   scanner state;
   line_reader reader(block);
+  if (mode == scan_mode::read_ahead) reader.index_lines(entry_line_texts(report));
   for (const std::string& input : inputs) {
     string_source source(input);
-    reader.start(source);
-    if (mode == scan_mode::skipping) {
+    if (mode == scan_mode::read_ahead)
+      reader.start(std::make_unique<string_source>(input));
+    else
+      reader.start(source);
+    if (mode != scan_mode::line_by_line) {
       scan_input(state, report, reader);
     } else {
       std::string_view line;

@@ -1,0 +1,238 @@
+#include "read_ahead.h"
+
+#include <cassert>
+#include <cstring>
+#include <system_error>
+
+#include "text_search.h"
+
+namespace tarnquill {
+
+namespace {
+
+// Finds, from each line start of the block's complete lines, where
+// find_event_line() would stop, as the scanner among entries would, and
+// notes it with its line count. At most `most` marks: past them the scanner
+// searches for itself.
+void index_block(const char* start, std::size_t size, const event_texts& search,
+                 std::size_t most, block_index& index) {
+  index.marks.clear();
+  index.from = index.end = index.end_line_ends = 0;
+  const char* first_lf = find_lf(start, start + size);
+  if (first_lf == nullptr) return;
+  const char* limit = find_last_lf(first_lf, start + size) + 1;
+  const char* from = first_lf + 1;
+  std::size_t line_ends = 1;
+  auto offset = [&](const char* at) { return static_cast<std::uint32_t>(at - start); };
+  index.from = offset(from);
+  while (from < limit && index.marks.size() < most) {
+    const char* stop = find_event_line(from, limit, search, line_ends);
+    if (stop == limit) {
+      from = limit;
+      break;
+    }
+    index.marks.push_back({offset(stop), static_cast<std::uint32_t>(line_ends)});
+    // On past that line: every line before `limit` ends in an LF.
+    from = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(limit - stop))) + 1;
+    ++line_ends;
+  }
+  index.end = offset(from);
+  index.end_line_ends = static_cast<std::uint32_t>(line_ends);
+}
+
+}  // namespace
+
+read_ahead::read_ahead(std::size_t block_size, std::size_t carry_room)
+    : block_size_(block_size), carry_room_(carry_room) {}
+
+read_ahead::~read_ahead() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    reading_ = nullptr;
+  }
+  work_.notify_one();
+  thread_.join();
+}
+
+void read_ahead::allocate(std::size_t count) {
+  for (; allocated_ < count; ++allocated_)
+    buffers_[allocated_].bytes = uninitialised_buffer(lf_room + carry_room_ + block_size_);
+}
+
+void read_ahead::start(byte_source& source, bool in_background,
+                       const std::optional<event_texts>& search) {
+  stop();
+  source_ = &source;
+  ended_ = false;
+  taken_ = 0;
+  if (in_background && !thread_.joinable()) {
+    allocate(ring_size);
+    try {
+      thread_ = std::thread(&read_ahead::read_in_background, this);
+    } catch (const std::system_error&) {
+      in_background = false;  // no thread to be had: read here
+    }
+  }
+  in_background_ = in_background;
+  if (!in_background_) return;
+  {
+    std::lock_guard lock(mutex_);
+    reading_ = &source;
+    search_ = search;
+    filled_.store(0);
+    released_.store(0);
+    source_done_ = false;
+  }
+  work_.notify_one();
+}
+
+void read_ahead::stop() {
+  if (in_background_) {
+    std::unique_lock lock(mutex_);
+    reading_ = nullptr;
+    // A read under way finishes; what it read is dropped.
+    caller_waits_ = true;
+    ready_.wait(lock, [&] { return !busy_; });
+    caller_waits_ = false;
+  }
+  source_ = nullptr;
+  in_background_ = false;
+}
+
+template <class Ready>
+bool read_ahead::spin_until(Ready ready) {
+  for (int round = 0; round < spin_rounds; ++round) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+  return ready();
+}
+
+bool read_ahead::may_fill() const {
+  return quit_ || (reading_ != nullptr && !source_done_ && filled_ < released_ + ring_size);
+}
+
+void read_ahead::read_in_background() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (!may_fill()) {
+      // A block is usually handed back within microseconds: wait awake for
+      // it. Past that, sleep until several are free, as waking a thread
+      // costs more than reading a block.
+      lock.unlock();
+      spin_until([&] { return filled_.load() < released_.load() + ring_size; });
+      lock.lock();
+      if (!may_fill()) {
+        thread_waits_ = true;
+        work_.wait(lock, [&] {
+          return quit_ || (may_fill() && filled_ + wake_batch <= released_ + ring_size);
+        });
+        thread_waits_ = false;
+      }
+    }
+    if (quit_) return;
+    byte_source* source = reading_;
+    std::size_t filling = filled_;
+    std::size_t index = filling % ring_size;
+    std::optional<event_texts> search = search_;
+    busy_ = true;
+    lock.unlock();
+    buffer& into = buffers_[index];
+    std::optional<std::size_t> got = source->read(block_start(index), block_size_);
+    bool to_index = search && got && *got != 0;
+    // Nobody else has this block yet: it can be readied without the lock.
+    into.state.store(to_index ? buffer::open : buffer::unindexed);
+    lock.lock();
+    // stop() clears reading_ before it waits for this read to finish.
+    bool kept = reading_ == source;
+    if (kept) {
+      into.got = got;
+      if (!got || *got == 0) source_done_ = true;
+      filled_.store(filling + 1);
+    }
+    if (caller_waits_) ready_.notify_one();
+    lock.unlock();
+    // Index the block while its bytes are in this processor's cache, unless
+    // the caller is already waiting for it: then it searches the block
+    // itself, and this thread reads on.
+    int open = buffer::open;
+    if (kept && to_index && wanted_.load() != filling &&
+        into.state.compare_exchange_strong(open, buffer::indexing)) {
+      index_block(block_start(index), *got, *search, block_size_ / 32, into.index);
+      into.state.store(buffer::indexed);
+    }
+    lock.lock();
+    busy_ = false;
+    if (caller_waits_) ready_.notify_one();
+  }
+}
+
+read_ahead::block read_ahead::hand_out(std::size_t index, std::string_view carry) {
+  // The line reader carries less than a line's read, or the few bytes it
+  // looks at before the first line: never more than the room.
+  assert(carry.size() <= carry_room_);
+  char* start = block_start(index);
+  char* front = start - carry.size();
+  std::memmove(front, carry.data(), carry.size());
+  std::memset(front - lf_room, '\n', lf_room);
+  return {start, buffers_[index].got, nullptr};
+}
+
+const block_index* read_ahead::index_of(buffer& taken) {
+  int state = buffer::open;
+  // Claimed here first: no index, the caller searches.
+  if (taken.state.compare_exchange_strong(state, buffer::unindexed)) return nullptr;
+  // The thread is indexing it now: a few microseconds at most.
+  for (int round = 0; state == buffer::indexing; ++round) {
+    if (round >= spin_rounds) std::this_thread::yield();
+    state = taken.state.load();
+  }
+  return state == buffer::indexed ? &taken.index : nullptr;
+}
+
+read_ahead::block read_ahead::next(std::string_view carry) {
+  if (ended_) return hand_out(last_, carry);
+  block handed;
+  if (!in_background_) {
+    allocate(1);
+    last_ = 0;
+    // The carried bytes lie in this same buffer: moved in front first, then
+    // the block is read behind them.
+    handed = hand_out(0, carry);
+    handed.got = source_ != nullptr ? source_->read(handed.start, block_size_) : 0;
+    buffers_[0].got = handed.got;
+  } else {
+    std::size_t taken = taken_++;
+    if (filled_.load() <= taken) {
+      wanted_.store(taken);
+      if (!spin_until([&] { return filled_.load() > taken; })) {
+        std::unique_lock lock(mutex_);
+        caller_waits_ = true;
+        ready_.wait(lock, [&] { return filled_.load() > taken; });
+        caller_waits_ = false;
+      }
+      wanted_.store(nothing_wanted);
+    }
+    last_ = taken % ring_size;
+    // The carried bytes lie in the block handed out before, still held.
+    handed = hand_out(last_, carry);
+    handed.index = index_of(buffers_[last_]);
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      released_.store(taken);
+      wake = thread_waits_ && filled_ + wake_batch <= taken + ring_size;
+    }
+    if (wake) work_.notify_one();
+  }
+  if (!handed.got || *handed.got == 0) ended_ = true;
+  return handed;
+}
+
+}  // namespace tarnquill

@@ -1,0 +1,153 @@
+// Where the line reader's blocks come from. A summary is read in large
+// blocks. For a regular file (or memory) a second thread reads the next
+// blocks while the scanner works on the current one, so copying the file
+// into memory, a quarter of a run, overlaps the scanning instead of adding
+// to it; and right after reading a block, while its bytes are in that
+// processor's cache, the thread also finds the lines among entries that
+// matter (block_index), which is most of the rest. An input that may keep a
+// read waiting (a pipe, a terminal, a device) is read in the calling thread,
+// only when the next block is wanted, and its blocks are not indexed.
+//
+// Either way the blocks come in file order with the same bytes, a read error
+// or the input's end comes after every byte read before it, and the bytes of
+// the current block not yet used are carried in front of the next one, so a
+// line cut by a block's end reads as one line.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "event_search.h"
+#include "streams.h"
+
+namespace tarnquill {
+
+// Where the lines that matter are in one block, found by the thread that
+// read it while its bytes were still in that processor's cache: what
+// find_event_line() would find from each line start between `from` and
+// `end`, so the scanner skips those lines without reading their bytes.
+struct block_index {
+  struct mark {
+    std::uint32_t offset;      // a line start in the block
+    std::uint32_t line_ends;   // the LFs in the block before it
+  };
+  // The line starts, in order, where the search stops: every line that
+  // matters, and a few that only might (near `end`, or too long for one
+  // read), from which the reader goes on line by line.
+  std::vector<mark> marks;
+  std::uint32_t from = 0;  // the first line start wholly in the block
+  std::uint32_t end = 0;   // the index is complete up to this line start
+  std::uint32_t end_line_ends = 0;  // the LFs in the block before `end`
+};
+
+class read_ahead {
+ public:
+  // Blocks of `block_size` bytes, with room for `carry_room` carried bytes
+  // (and an LF) in front of each.
+  read_ahead(std::size_t block_size, std::size_t carry_room);
+  // Stops the thread, if one was started.
+  ~read_ahead();
+  read_ahead(const read_ahead&) = delete;
+  read_ahead& operator=(const read_ahead&) = delete;
+
+  // Starts on `source`, from its first block, after letting go of the
+  // source before. With `in_background`, a thread reads ahead (when the
+  // system cannot start one, this thread reads, as without), and with
+  // `search` it also indexes each block for that search.
+  void start(byte_source& source, bool in_background,
+             const std::optional<event_texts>& search = std::nullopt);
+  // Lets go of the source: once it returns, no thread touches it.
+  void stop();
+
+  struct block {
+    // The block's first byte; the carried bytes lie just before it, and an
+    // LF just before them.
+    char* start = nullptr;
+    // The bytes read into the block: 0 at the end of the input, nothing on a
+    // read error.
+    std::optional<std::size_t> got;
+    // The block's index for the search start() was given, or nothing.
+    const block_index* index = nullptr;
+  };
+  // The next block, with `carry` (the unused end of the block handed out
+  // before, at most carry_room bytes) copied in front of it. The block
+  // handed out before is handed back; `carry` may point into it. Call it
+  // again after the end or an error and it tells the same.
+  block next(std::string_view carry);
+
+ private:
+  // One block's memory (LFs, the carry room, the block) and what was read.
+  struct buffer {
+    std::unique_ptr<char[]> bytes;
+    std::optional<std::size_t> got;
+    // Whoever claims the block first decides whether it is indexed: the
+    // thread right after reading it, or the caller, which then searches the
+    // block itself rather than wait (it claims it only when it was already
+    // waiting for the block, the thread being behind).
+    enum claim : int { open, indexing, indexed, unindexed };
+    std::atomic<int> state = unindexed;
+    block_index index;
+  };
+  // Eight blocks ahead at most (2 MiB of 256 KiB blocks): enough to even
+  // out the scanner's pace, which varies from block to block.
+  static constexpr std::size_t ring_size = 8;
+  static constexpr std::size_t wake_batch = 4;
+  static constexpr std::size_t lf_room = 64;
+  static constexpr std::size_t nothing_wanted = static_cast<std::size_t>(-1);
+
+  char* block_start(std::size_t index) {
+    return buffers_[index].bytes.get() + lf_room + carry_room_;
+  }
+  void allocate(std::size_t count);
+  // The thread's loop: fills free blocks of the current source in order.
+  void read_in_background();
+  // Under mutex_: the thread has a block to fill, or is to quit.
+  bool may_fill() const;
+  // Waits awake a little for `ready`; false if it is still not.
+  template <class Ready>
+  static bool spin_until(Ready ready);
+  static constexpr int spin_rounds = 4000;
+  block hand_out(std::size_t index, std::string_view carry);
+  // The index of a block just taken, when the thread made (or is making) it.
+  const block_index* index_of(buffer& taken);
+
+  std::size_t block_size_;
+  std::size_t carry_room_;
+  std::array<buffer, ring_size> buffers_;
+  std::size_t allocated_ = 0;
+  byte_source* source_ = nullptr;
+  bool in_background_ = false;
+  bool ended_ = false;      // the end or an error was handed out
+  std::size_t taken_ = 0;   // blocks of this source handed out
+  std::size_t last_ = 0;    // the buffer handed out last
+
+  // Shared with the thread, under mutex_. The thread holds the lock only to
+  // take or record a block, never while it reads. The two counts are also
+  // read without the lock, to wait awake for a block.
+  std::mutex mutex_;
+  std::condition_variable work_;   // the thread waits: a free block, a source, quit
+  std::condition_variable ready_;  // the caller waits: a filled block, the thread idle
+  byte_source* reading_ = nullptr;  // the source the thread fills blocks from
+  std::optional<event_texts> search_;  // what it indexes blocks for
+  std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
+  std::atomic<std::size_t> released_ = 0;  // blocks handed back
+  // The block the caller waits for, or nothing_wanted.
+  std::atomic<std::size_t> wanted_ = nothing_wanted;
+  bool source_done_ = false;        // its end or error was read
+  bool busy_ = false;               // the thread is reading or indexing
+  bool thread_waits_ = false;       // asleep, for blocks to be free
+  bool caller_waits_ = false;       // asleep, for a block or the thread
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tarnquill
