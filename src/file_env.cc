@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -65,11 +66,31 @@ file_sink::file_sink(std::FILE* file, bool owned, bool close_borrowed)
 }
 
 file_sink::~file_sink() {
+  wait_emptied();
   if (file_ != nullptr && owned_) std::fclose(file_);
 }
 
+void file_sink::empty_meanwhile() {
+#ifndef _WIN32
+  int fd = ::fileno(file_);
+  try {
+    emptying_ = std::thread([this, fd] { emptied_ = ::ftruncate(fd, 0) == 0; });
+  } catch (const std::system_error&) {
+    emptied_ = ::ftruncate(fd, 0) == 0;  // no thread to be had: here, then
+  }
+#endif
+}
+
+bool file_sink::wait_emptied() {
+  if (emptying_.joinable()) {
+    emptying_.join();
+    if (!emptied_) failed_ = true;
+  }
+  return !failed_;
+}
+
 bool file_sink::write(std::string_view bytes) {
-  if (failed_ || file_ == nullptr) return false;
+  if (!wait_emptied() || file_ == nullptr) return false;
   if (bytes.empty()) return true;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
     failed_ = true;
@@ -77,6 +98,7 @@ bool file_sink::write(std::string_view bytes) {
 }
 
 bool file_sink::close() {
+  wait_emptied();
   if (file_ == nullptr) return !failed_;
   bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
   if (owned_ || close_borrowed_) ok = std::fclose(file_) == 0 && ok;
@@ -133,6 +155,27 @@ std::unique_ptr<byte_source> file_env::open_input(const std::string& name) {
 }
 
 std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
+#ifndef _WIN32
+  // A regular file that holds something is opened as it is and emptied
+  // while the inputs are read (file_sink::empty_meanwhile); anything else as
+  // below, where opening empties it.
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      std::FILE* file = ::fdopen(fd, "wb");  // "w" here empties nothing
+      if (file == nullptr) {
+        ::close(fd);
+        return nullptr;
+      }
+      auto sink = std::make_unique<file_sink>(file, true);
+      sink->empty_meanwhile();
+      return sink;
+    }
+    ::close(fd);
+  }
+#endif
   // Binary mode: the report's lines carry their own CR LF.
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) return nullptr;

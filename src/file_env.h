@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <thread>
 
 #include "run.h"
 
@@ -27,11 +28,23 @@ class file_sink final : public byte_sink {
   // that was closed when the program started can never take the report.
   void mark_failed() { failed_ = true; }
 
+  // Empties the file (a regular file opened without truncating it) on a
+  // second thread; the first write, or the close, waits for that. A report
+  // file rewritten from empty is one the file system flushes to disk when it
+  // is closed, and emptying it again waits for that flush: milliseconds a
+  // run of the same command would otherwise wait before reading anything.
+  void empty_meanwhile();
+
  private:
+  // Waits for the emptying, if one is under way; false if it failed.
+  bool wait_emptied();
+
   std::FILE* file_;
   bool owned_;
   bool close_borrowed_;
   bool failed_ = false;
+  std::thread emptying_;
+  bool emptied_ = true;  // written by emptying_, read after it is joined
 };
 
 // A source over an owned C stream, read without its own buffering: the line

@@ -139,5 +139,20 @@ tool "Alpha Club" -o from-file.txt piped.txt 2>/dev/null
 check "pipe input: status" test $? -eq 0
 check "pipe input: the file's report" cmp -s from-file.txt from-pipe.txt
 
+# A report file that already holds more than the new report (it is emptied
+# while the inputs are read): nothing of the old one is left, whether the
+# run writes much, only its total, or fails before writing anything.
+head -c 3000000 piped.txt >old-report.txt
+cp old-report.txt stale.txt
+tool "Alpha Club" -o stale.txt piped.txt 2>/dev/null
+check "old report file: replaced whole" cmp -s from-file.txt stale.txt
+cp old-report.txt stale.txt
+tool "Alpha Club" -o stale.txt 2>/dev/null
+printf 'Total Alpha Club club score is 0\r\n' >want
+check "old report file, no inputs: only the total" cmp -s want stale.txt
+cp old-report.txt stale.txt
+tool "Alpha Club" -o stale.txt no-such-file.txt 2>/dev/null
+check "old report file, input missing: emptied, as a run that writes nothing" test ! -s stale.txt
+
 echo "hostile inputs: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
