@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
       entry += "  " + pad(std::to_string(random.below(900)), 5) + "  " + club;
       line(entry);
       if (multi) {
-        std::string operators = pad(call, 7) + callsign(serial++);
+        // At least one space after the callsign, however long it is.
+        std::string operators = pad(call + ' ', 7) + callsign(serial++);
         operators += ' ';
         operators += callsign(serial++);
         operator_lines.push_back(operators);

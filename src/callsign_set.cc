@@ -13,52 +13,6 @@ constexpr std::uint64_t key_bits = 0xffffff & ~seen_bit;
 
 }  // namespace
 
-namespace {
-
-std::uint64_t load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
-
-std::uint64_t load4(const char* p) {
-  std::uint32_t word;
-  std::memcpy(&word, p, 4);
-  return word;
-}
-
-// The last bytes of a text, fewer than eight, read without a byte loop:
-// overlapping reads are fine for a hash, as equal texts read equally.
-std::uint64_t tail_bits(const char* p, std::size_t n) {
-  if (n >= 4) return load4(p) | load4(p + n - 4) << 32;
-  if (n == 0) return 0;
-  return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
-         static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-         static_cast<unsigned char>(p[n - 1]);
-}
-
-}  // namespace
-
-std::uint64_t callsign_set::hash(std::string_view call) {
-  // A multiply-and-fold hash over 8-byte words: callsigns are short.
-  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ call.size();
-  std::size_t i = 0;
-  for (; i + 8 <= call.size(); i += 8) {
-    h = (h ^ load8(call.data() + i)) * 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 29;
-  }
-  h = (h ^ tail_bits(call.data() + i, call.size() - i)) * 0x94d049bb133111ebULL;
-  h ^= h >> 32;
-  h *= 0xbf58476d1ce4e5b9ULL;
-  return h ^ (h >> 29);
-}
-
-std::uint64_t callsign_set::head_of(std::string_view call) {
-  std::uint64_t head = 0;
-  std::memcpy(&head, call.data(), std::min<std::size_t>(call.size(), 8));
-  return head;
-}
-
 std::uint64_t callsign_set::meta_key(std::string_view call, std::uint64_t h) {
   return std::min<std::uint64_t>(call.size(), 255) << 16 | h >> 49;
 }
@@ -88,18 +42,6 @@ void callsign_set::set_filter_bit(std::uint64_t h) {
   filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
-bool callsign_set::filter_has(std::uint64_t h) const {
-  auto bit = static_cast<std::size_t>((h >> 20) & (filter_.size() * 64 - 1));
-  return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
-}
-
-bool callsign_set::contains(std::string_view call) const {
-  if (size_ == 0) return false;
-  std::uint64_t h = hash(call);
-  if (!filter_has(h)) return false;
-  return slots_[find_slot(call, h)].meta != 0;
-}
-
 bool callsign_set::mark_seen(std::string_view call) {
   if (size_ == 0) return false;
   std::uint64_t h = hash(call);
@@ -110,11 +52,21 @@ bool callsign_set::mark_seen(std::string_view call) {
   return true;
 }
 
-std::vector<std::string> callsign_set::unseen() const {
-  std::vector<std::string> calls;
-  for (const slot& s : slots_)
-    if (s.meta != 0 && (s.meta & seen_bit) == 0) calls.emplace_back(text_at(s.meta));
-  return calls;
+std::size_t callsign_set::unseen(std::size_t shown, std::vector<std::string>& first) const {
+  // One pass keeping the few first in byte order: a summary whose operator
+  // lines are all missing has hundreds of thousands, and only a few are named.
+  std::vector<std::string_view> least;
+  std::size_t count = 0;
+  for (const slot& s : slots_) {
+    if (s.meta == 0 || (s.meta & seen_bit) != 0) continue;
+    ++count;
+    std::string_view call = text_at(s.meta);
+    if (least.size() == shown && (shown == 0 || call >= least.back())) continue;
+    least.insert(std::upper_bound(least.begin(), least.end(), call), call);
+    if (least.size() > shown) least.pop_back();
+  }
+  first.assign(least.begin(), least.end());
+  return count;
 }
 
 bool callsign_set::insert(std::string_view call) {

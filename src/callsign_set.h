@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +22,18 @@ class callsign_set {
  public:
   // Adds `call`; false when it is already there.
   bool insert(std::string_view call);
-  bool contains(std::string_view call) const;
+  // Inline: most keys asked about are not here, and the filter says so for
+  // the price of a hash and one load.
+  bool contains(std::string_view call) const {
+    if (size_ == 0) return false;
+    std::uint64_t h = hash(call);
+    return filter_has(h) && slots_[find_slot(call, h)].meta != 0;
+  }
   // Notes that `call` had an operator line; false when it is not here.
   bool mark_seen(std::string_view call);
-  // The callsigns not marked seen, in no particular order.
-  std::vector<std::string> unseen() const;
+  // How many callsigns are not marked seen; `first` gets the first `shown`
+  // of them in byte order.
+  std::size_t unseen(std::size_t shown, std::vector<std::string>& first) const;
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   // Empties the set; its memory is kept for the next input's callsigns.
@@ -43,7 +52,11 @@ class callsign_set {
   };
 
   static std::uint64_t hash(std::string_view call);
-  static std::uint64_t head_of(std::string_view call);
+  static std::uint64_t head_of(std::string_view call) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, call.data(), std::min<std::size_t>(call.size(), 8));
+    return head;
+  }
   static std::uint64_t meta_key(std::string_view call, std::uint64_t h);
   bool holds(const slot& s, std::string_view call, std::uint64_t h) const;
   // The slot holding `call`, or the empty slot where it would go.
@@ -52,12 +65,57 @@ class callsign_set {
   std::string_view text_at(std::uint64_t meta) const;
   void grow();
   void set_filter_bit(std::uint64_t h);
-  bool filter_has(std::uint64_t h) const;
+  bool filter_has(std::uint64_t h) const {
+    auto bit = static_cast<std::size_t>((h >> 20) & (filter_.size() * 64 - 1));
+    return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
 
   std::vector<slot> slots_;
   std::vector<std::uint64_t> filter_;  // 8 bits per slot, a power of two
   std::string text_;
   std::size_t size_ = 0;
 };
+
+namespace callsign_hash {
+
+inline std::uint64_t load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+inline std::uint64_t load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+// The last bytes of a text, fewer than eight, read without a byte loop:
+// overlapping reads are fine for a hash, as equal texts read equally.
+inline std::uint64_t tail_bits(const char* p, std::size_t n) {
+  if (n >= 4) return load4(p) | load4(p + n - 4) << 32;
+  if (n == 0) return 0;
+  return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+         static_cast<unsigned char>(p[n - 1]);
+}
+
+}  // namespace callsign_hash
+
+// A multiply-and-fold hash over 8-byte words: callsigns are short. Inline,
+// for the operators section's hundreds of thousands of lookups.
+inline std::uint64_t callsign_set::hash(std::string_view call) {
+  using namespace callsign_hash;
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ call.size();
+  std::size_t i = 0;
+  for (; i + 8 <= call.size(); i += 8) {
+    h = (h ^ load8(call.data() + i)) * 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 29;
+  }
+  h = (h ^ tail_bits(call.data() + i, call.size() - i)) * 0x94d049bb133111ebULL;
+  h ^= h >> 32;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 29);
+}
 
 }  // namespace tarnquill

@@ -99,13 +99,12 @@ void check_operator_lines(const scanner& scan, club_report& report) {
     report.diag.in_file(messages::no_operators_section);
     return;
   }
-  std::vector<std::string> missing = scan.callsigns.unseen();
-  std::sort(missing.begin(), missing.end());
-  for (std::size_t i = 0; i < missing.size() && i < diagnostics::shown_per_kind; ++i)
-    report.diag.in_file(std::string(messages::no_operator_line) + missing[i]);
-  if (missing.size() > diagnostics::shown_per_kind)
-    report.diag.in_file(std::string(messages::more_stations) +
-                        std::to_string(missing.size() - diagnostics::shown_per_kind) +
+  std::vector<std::string> named;
+  std::size_t missing = scan.callsigns.unseen(diagnostics::shown_per_kind, named);
+  for (const std::string& call : named)
+    report.diag.in_file(std::string(messages::no_operator_line) + call);
+  if (missing > named.size())
+    report.diag.in_file(std::string(messages::more_stations) + std::to_string(missing - named.size()) +
                         std::string(messages::more_stations_tail));
 }
 

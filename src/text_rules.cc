@@ -3,9 +3,6 @@
 #include <array>
 #include <charconv>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tarnquill {
 
@@ -36,32 +33,6 @@ bool is_title_line(std::string_view line) {
       value = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
   }
   return !negative && value >= first_year;
-}
-
-std::string_view operators_key(std::string_view line) {
-#if defined(__SSE2__)
-  // Operator lines are looked up by the hundred thousand: a key that starts
-  // at the first byte and ends within sixteen is found with one comparison
-  // of sixteen bytes at once.
-  if (line.size() >= 16 && line[0] != ' ') {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
-    const __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (mask != 0) return line.substr(0, static_cast<std::size_t>(__builtin_ctz(mask)));
-  }
-#endif
-  // Every byte that ends the key is at most a space, so most bytes are
-  // settled by one comparison.
-  auto key_end = [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' &&
-           (c == ' ' || c == '\r' || c == '\n' || c == '\0');
-  };
-  std::size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  while (i < line.size() && !key_end(line[i])) ++i;
-  return line.substr(0, i);
 }
 
 std::string_view entry_callsign(std::string_view entry) {

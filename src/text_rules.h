@@ -11,6 +11,10 @@
 
 #include "text_search.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarnquill {
 
 // True when `line` holds `text` anywhere (an empty text is everywhere).
@@ -33,7 +37,33 @@ inline bool is_marker_line(std::string_view line) {
 // the key, so such a line matches no callsign), at any length. It also ends
 // at a CR, LF or NUL, where a line's text ends, so the raw bytes of a line
 // give the same key as its text.
-std::string_view operators_key(std::string_view line);
+// Inline: the operators section asks it of every line.
+inline std::string_view operators_key(std::string_view line) {
+#if defined(__SSE2__)
+  // Operator lines are looked up by the hundred thousand: a key that starts
+  // at the first byte and ends within sixteen is found with one comparison
+  // of sixteen bytes at once.
+  if (line.size() >= 16 && line[0] != ' ') {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (mask != 0) return line.substr(0, static_cast<std::size_t>(__builtin_ctz(mask)));
+  }
+#endif
+  // Every byte that ends the key is at most a space, so most bytes are
+  // settled by one comparison.
+  auto key_end = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\r' || c == '\n' || c == '\0');
+  };
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  while (i < line.size() && !key_end(line[i])) ++i;
+  return line.substr(0, i);
+}
+
 
 // The callsign of an entry line: its first word, where spaces and "(" both
 // separate words and leading separators are skipped. Empty when there is none.

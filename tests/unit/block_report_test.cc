@@ -122,5 +122,34 @@ TEST(CallsignSet, FindsOnlyWholeCallsigns) {
   EXPECT_EQ("", sink.data());
 }
 
+TEST(CallsignSet, NamesTheFirstUnseenInByteOrderAndCountsTheRest) {
+  struct {
+    std::vector<std::string> calls;
+    std::vector<std::string> seen;
+    std::size_t shown;
+    std::size_t count;
+    std::vector<std::string> first;
+  } cases[] = {
+      {{}, {}, 3, 0, {}},
+      {{"Q2B", "Q1A"}, {}, 3, 2, {"Q1A", "Q2B"}},
+      {{"Q9Z", "Q1AAAAAAAAAA", "Q5M", "Q1A", "Q7R"}, {"Q5M"}, 3, 4, {"Q1A", "Q1AAAAAAAAAA", "Q7R"}},
+      {{"Q3C", "Q2B", "Q1A"}, {"Q1A", "Q2B", "Q3C"}, 3, 0, {}},
+      {{"Q3C", "Q2B", "Q1A"}, {}, 0, 3, {}},
+  };
+  for (const auto& c : cases) {
+    callsign_set set;
+    for (const std::string& call : c.calls) set.insert(call);
+    // Enough callsigns to grow the table, none of them unseen.
+    for (int i = 0; i < 3000; ++i) {
+      set.insert("QX" + std::to_string(i));
+      set.mark_seen("QX" + std::to_string(i));
+    }
+    for (const std::string& call : c.seen) set.mark_seen(call);
+    std::vector<std::string> first;
+    EXPECT_EQ(c.count, set.unseen(c.shown, first)) << c.calls.size();
+    EXPECT_EQ(c.first, first) << c.calls.size();
+  }
+}
+
 }  // namespace
 }  // namespace tarnquill
