@@ -1,6 +1,7 @@
 #include "file_env.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -180,6 +181,11 @@ std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) return nullptr;
   return std::make_unique<file_sink>(file, true);
+}
+
+bool file_env::opens_promptly(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
 }
 
 std::string file_env::file_identity(const std::string& name) {

@@ -73,6 +73,7 @@ class file_env final : public run_env {
   byte_sink& standard_output() override { return stdout_; }
   byte_sink& standard_error() override { return stderr_; }
   std::string file_identity(const std::string& name) override;
+  bool opens_promptly(const std::string& name) override;
 
  private:
   file_sink stdout_;

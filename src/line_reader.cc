@@ -27,18 +27,37 @@ line_reader::line_reader(std::size_t block_size)
 
 void line_reader::start(std::unique_ptr<byte_source> source) {
   blocks_.stop();
+  queued_.reset();
   owned_ = std::move(source);
-  begin(*owned_, owned_->may_read_ahead());
+  blocks_.start(*owned_, owned_->may_read_ahead(), indexed_search_);
+  begin(*owned_);
 }
 
 void line_reader::start(byte_source& source) {
   blocks_.stop();
+  queued_.reset();
   owned_.reset();
-  begin(source, false);
+  blocks_.start(source, false);
+  begin(source);
 }
 
-void line_reader::begin(byte_source& source, bool in_background) {
-  blocks_.start(source, in_background, indexed_search_);
+void line_reader::queue(std::unique_ptr<byte_source> next) {
+  queued_ = std::move(next);
+  queued_ahead_ = queued_->may_read_ahead() && blocks_.queue(*queued_);
+}
+
+void line_reader::start_queued() {
+  if (!queued_ahead_) return start(std::move(queued_));
+  // The thread reads the queued input once it has read this one to its
+  // end, which it has once the end has been handed out here.
+  skip_rest();
+  blocks_.start_queued();
+  owned_ = std::move(queued_);
+  queued_ahead_ = false;
+  begin(*owned_);
+}
+
+void line_reader::begin(byte_source& source) {
   index_ = nullptr;
   carried_ = 0;
   source_ = &source;

@@ -40,6 +40,14 @@ class line_reader {
   // or the reader's end; it is read in this thread only.
   void start(byte_source& source);
 
+  // The input that comes after the current one: when both may be read
+  // ahead, the thread goes on to it as soon as the current one has been
+  // read, rather than wait for start_queued(). Call it after start().
+  void queue(std::unique_ptr<byte_source> next);
+  // Starts reading the queued input, after the current one has been read
+  // to its end (what is left of it is skipped).
+  void start_queued();
+
   // From the next start() on, the thread reading ahead (if any) also finds
   // the lines skip_lines(search) stops at, block by block, while their
   // bytes are in its cache: skip_lines() with the same search then jumps
@@ -92,7 +100,8 @@ class line_reader {
   void skip_rest();
 
  private:
-  void begin(byte_source& source, bool in_background);
+  // Readies the reader for the first line of `source`.
+  void begin(byte_source& source);
   // Carries the unread tail (always shorter than one read of a line, or
   // than max_head_bytes) to the front of the next block.
   void refill();
@@ -100,6 +109,8 @@ class line_reader {
   // Declared before blocks_, so the thread reading ahead stops before the
   // source it reads goes away.
   std::unique_ptr<byte_source> owned_;
+  std::unique_ptr<byte_source> queued_;
+  bool queued_ahead_ = false;  // the thread reads it after owned_
   byte_source* source_ = nullptr;
   read_ahead blocks_;
   // The bytes at hand: the tail carried over, then the block read behind it.

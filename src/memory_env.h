@@ -71,6 +71,8 @@ class memory_env final : public run_env {
   byte_sink& standard_output() override { return out; }
   byte_sink& standard_error() override { return err; }
 
+  bool opens_promptly(const std::string& /*name*/) override { return true; }
+
   std::string file_identity(const std::string& name) override {
     return inputs.count(name) != 0 ? name : std::string();
   }

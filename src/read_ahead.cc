@@ -92,13 +92,45 @@ void read_ahead::stop() {
   if (in_background_) {
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
+    queued_ = nullptr;
     // A read under way finishes; what it read is dropped.
     caller_waits_ = true;
     ready_.wait(lock, [&] { return !busy_; });
     caller_waits_ = false;
   }
   source_ = nullptr;
+  next_source_ = nullptr;
   in_background_ = false;
+}
+
+bool read_ahead::queue(byte_source& next) {
+  if (!in_background_) return false;
+  {
+    std::lock_guard lock(mutex_);
+    queued_ = &next;
+  }
+  next_source_ = &next;
+  work_.notify_one();
+  return true;
+}
+
+void read_ahead::start_queued() {
+  // The blocks of the queued source follow those of the current one. The
+  // current one has ended, so the thread is done with it: if it has not
+  // gone on to the queued one yet, it does now, which frees the queue for
+  // the source after.
+  {
+    std::lock_guard lock(mutex_);
+    if (queued_ != nullptr) {
+      reading_ = queued_;
+      queued_ = nullptr;
+      source_done_ = false;
+    }
+  }
+  work_.notify_one();
+  source_ = next_source_;
+  next_source_ = nullptr;
+  ended_ = false;
 }
 
 template <class Ready>
@@ -115,7 +147,8 @@ bool read_ahead::spin_until(Ready ready) {
 }
 
 bool read_ahead::may_fill() const {
-  return quit_ || (reading_ != nullptr && !source_done_ && filled_ < released_ + ring_size);
+  return quit_ || (reading_ != nullptr && (!source_done_ || queued_ != nullptr) &&
+                   filled_ < released_ + ring_size);
 }
 
 void read_ahead::read_in_background() {
@@ -137,6 +170,12 @@ void read_ahead::read_in_background() {
       }
     }
     if (quit_) return;
+    if (source_done_) {
+      // The current source has ended: on with the queued one.
+      reading_ = queued_;
+      queued_ = nullptr;
+      source_done_ = false;
+    }
     byte_source* source = reading_;
     std::size_t filling = filled_;
     std::size_t index = filling % ring_size;

@@ -68,6 +68,15 @@ class read_ahead {
   // Lets go of the source: once it returns, no thread touches it.
   void stop();
 
+  // The source that comes after the current one, read ahead by the thread
+  // as soon as the current one has ended, so a run of many small inputs
+  // never waits for a first block. False (and nothing queued) when the
+  // current source is not read in the background.
+  bool queue(byte_source& next);
+  // Goes on with the queued source, once every block of the current one,
+  // its end included, has been handed out.
+  void start_queued();
+
   struct block {
     // The block's first byte; the carried bytes lie just before it, and an
     // LF just before them.
@@ -125,6 +134,7 @@ class read_ahead {
   std::array<buffer, ring_size> buffers_;
   std::size_t allocated_ = 0;
   byte_source* source_ = nullptr;
+  byte_source* next_source_ = nullptr;  // queued, for start_queued()
   bool in_background_ = false;
   bool ended_ = false;      // the end or an error was handed out
   std::size_t taken_ = 0;   // blocks of this source handed out
@@ -137,6 +147,7 @@ class read_ahead {
   std::condition_variable work_;   // the thread waits: a free block, a source, quit
   std::condition_variable ready_;  // the caller waits: a filled block, the thread idle
   byte_source* reading_ = nullptr;  // the source the thread fills blocks from
+  byte_source* queued_ = nullptr;   // the one to go on with after it
   std::optional<event_texts> search_;  // what it indexes blocks for
   std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
   std::atomic<std::size_t> released_ = 0;  // blocks handed back

@@ -36,6 +36,7 @@ class report_run {
   void error(std::string_view head, std::string_view name,
              std::string_view tail = {});
   int read_inputs(std::span<const std::string> inputs, club_report& report);
+  bool queue_input(const std::string& name, line_reader& reader);
   void check_input_start(std::size_t input, std::span<const std::string> inputs,
                          line_reader& reader);
   void check_command_line(std::span<const std::string> inputs, const club_report& report);
@@ -143,16 +144,22 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
   scanner scan;
   line_reader reader(env_.block_size());
   reader.index_lines(entry_line_texts(report));
+  bool next_queued = false;  // the next input is open, queued in the reader
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i];
-    std::unique_ptr<byte_source> source = env_.open_input(name);
-    if (!source) {
-      error(messages::cant_open_input, name);
-      if (name == "-o") diag_.on_command_line(messages::dash_o_late);
-      return 1;
+    if (next_queued) {
+      reader.start_queued();
+    } else {
+      std::unique_ptr<byte_source> source = env_.open_input(name);
+      if (!source) {
+        error(messages::cant_open_input, name);
+        if (name == "-o") diag_.on_command_line(messages::dash_o_late);
+        return 1;
+      }
+      reader.start(std::move(source));
     }
+    next_queued = i + 1 < inputs.size() && queue_input(inputs[i + 1], reader);
     diag_.start_file(name);
-    reader.start(std::move(source));
     check_input_start(i, inputs, reader);
     scan_input(scan, report, reader);
     if (reader.failed()) {
@@ -166,6 +173,24 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
   }
   warn_club_fields(scan, diag_);
   return 0;
+}
+
+// Opens the next input now, when that is sure to be quick (a regular file),
+// so the reader's thread can go on to it as soon as the current one is
+// read: many small inputs then never wait for their first block. An input
+// that cannot be opened, or runs out of memory opening, is opened again in
+// its turn, where that is reported.
+bool report_run::queue_input(const std::string& name, line_reader& reader) {
+  if (!env_.opens_promptly(name)) return false;
+  std::unique_ptr<byte_source> source;
+  try {
+    source = env_.open_input(name);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!source) return false;
+  reader.queue(std::move(source));
+  return true;
 }
 
 // What can be told before reading on: the file was read before, or it was

@@ -28,6 +28,10 @@ class run_env {
   // cannot tell. The run uses it to refuse a report file that is one of the
   // inputs, and to name an input given twice.
   virtual std::string file_identity(const std::string& /*name*/) { return {}; }
+  // True when opening `name` returns at once (a regular file, memory), so
+  // the run may open an input before its turn; a pipe's opening can wait
+  // for a writer.
+  virtual bool opens_promptly(const std::string& /*name*/) { return false; }
 };
 
 // Runs the tool on the arguments that follow the program name and returns

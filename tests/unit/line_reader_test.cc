@@ -157,5 +157,45 @@ TEST(LineReader, LeavesAnInputReadAheadForTheNext) {
   EXPECT_EQ("c", reader.last_line());
 }
 
+TEST(LineReader, GoesOnToAQueuedInputAsReadAheadOrNot) {
+  // Each input is queued while the one before is read, as a run does; the
+  // thread goes on to it when both may be read ahead, and not otherwise.
+  std::string long_input;
+  for (int i = 0; i < 300; ++i) long_input += "long " + std::to_string(i) + "\n";
+  struct input {
+    std::string text;
+    bool ahead;
+  };
+  const std::vector<std::vector<input>> runs = {
+      {{"a\nb\n", true}, {"c\n", true}, {"d", true}},
+      {{long_input, true}, {"x\n", true}, {long_input, true}, {"", true}, {"y\n", true}},
+      {{"a\n", true}, {"b\n", false}, {"c\n", true}, {long_input, false}, {"d\n", true}},
+  };
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    line_reader reader(600);
+    std::vector<std::string> got, want;
+    for (std::size_t i = 0; i < runs[run].size(); ++i) {
+      const input& in = runs[run][i];
+      if (i == 0) reader.start(std::make_unique<trickle_source>(in.text, 1 << 20, in.ahead));
+      else reader.start_queued();
+      if (i + 1 < runs[run].size()) {
+        const input& next = runs[run][i + 1];
+        reader.queue(std::make_unique<trickle_source>(next.text, 1 << 20, next.ahead));
+      }
+      std::string_view line;
+      while (reader.next(line)) got.emplace_back(line);
+      EXPECT_FALSE(reader.failed());
+      std::size_t at = 0;
+      while (at < in.text.size()) {
+        std::size_t lf = in.text.find('\n', at);
+        if (lf == std::string::npos) lf = in.text.size();
+        want.push_back(in.text.substr(at, lf - at));
+        at = lf + 1;
+      }
+    }
+    EXPECT_EQ(want, got) << "run " << run;
+  }
+}
+
 }  // namespace
 }  // namespace tarnquill
