@@ -37,11 +37,6 @@ std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) cons
   }
 }
 
-void callsign_set::set_filter_bit(std::uint64_t h) {
-  auto bit = static_cast<std::size_t>((h >> 20) & (filter_.size() * 64 - 1));
-  filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-}
-
 bool callsign_set::mark_seen(std::string_view call) {
   if (size_ == 0) return false;
   std::uint64_t h = hash(call);

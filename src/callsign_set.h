@@ -64,14 +64,24 @@ class callsign_set {
   // The callsign of an entry of text_: its length in 4 bytes, then its bytes.
   std::string_view text_at(std::uint64_t meta) const;
   void grow();
-  void set_filter_bit(std::uint64_t h);
+  // The filter: two bits of one 64-bit word a callsign, chosen by hash bits
+  // the table's slot and key do not use; a key is ruled out unless both
+  // are set. With 16 bits a callsign, 1 key in 50 to 70 that is not here
+  // gets past it (with one bit a callsign, 1 in 17).
+  std::size_t filter_word(std::uint64_t h) const {
+    return static_cast<std::size_t>(h >> 20) & (filter_.size() - 1);
+  }
+  static std::uint64_t filter_bits(std::uint64_t h) {
+    return std::uint64_t{1} << (h >> 36 & 63) | std::uint64_t{1} << (h >> 42 & 63);
+  }
+  void set_filter_bit(std::uint64_t h) { filter_[filter_word(h)] |= filter_bits(h); }
   bool filter_has(std::uint64_t h) const {
-    auto bit = static_cast<std::size_t>((h >> 20) & (filter_.size() * 64 - 1));
-    return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+    std::uint64_t bits = filter_bits(h);
+    return (filter_[filter_word(h)] & bits) == bits;
   }
 
   std::vector<slot> slots_;
-  std::vector<std::uint64_t> filter_;  // 8 bits per slot, a power of two
+  std::vector<std::uint64_t> filter_;  // 8 bits per slot, a power of two words
   std::string text_;
   std::size_t size_ = 0;
 };
