@@ -77,13 +77,19 @@ void read_ahead::start(byte_source& source, bool in_background,
   }
   in_background_ = in_background;
   if (!in_background_) return;
+  // The first block is read here, while the thread, idle, is woken (or
+  // still starting): the scanner would wait for that first. The thread has
+  // stopped, so the first buffer is this thread's until it is published.
+  buffer& first = buffers_[0];
+  first.got = source.read(block_start(0), block_size_);
+  first.state.store(buffer::unindexed);
   {
     std::lock_guard lock(mutex_);
     reading_ = &source;
     search_ = search;
-    filled_.store(0);
+    filled_.store(1);
     released_.store(0);
-    source_done_ = false;
+    source_done_ = !first.got || *first.got == 0;
   }
   work_.notify_one();
 }
