@@ -17,17 +17,28 @@ namespace tarnquill {
 // Serves its bytes, then fails the read that should have found the end.
 class failing_source final : public byte_source {
  public:
-  explicit failing_source(std::string_view data) : data_(data) {}
+  explicit failing_source(std::string_view data, bool ahead = true) : data_(data), ahead_(ahead) {}
   std::optional<std::size_t> read(char* buffer, std::size_t size) override {
     if (data_.empty()) return std::nullopt;
     std::size_t n = data_.copy(buffer, size);
     data_.remove_prefix(n);
     return n;
   }
-  bool may_read_ahead() const override { return true; }
+  bool may_read_ahead() const override { return ahead_; }
 
  private:
   std::string_view data_;
+  bool ahead_;
+};
+
+// Memory read in the reading thread only, as a pipe is.
+class unhurried_source final : public byte_source {
+ public:
+  explicit unhurried_source(std::string_view data) : data_(data) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override { return data_.read(buffer, size); }
+
+ private:
+  string_source data_;
 };
 
 class memory_env final : public run_env {
@@ -44,12 +55,16 @@ class memory_env final : public run_env {
   std::set<std::string> unreadable;
   // Inputs whose opening runs out of memory.
   std::set<std::string> exhausting;
+  // Inputs are read ahead on a second thread and opened early, as regular
+  // files are; or not, as pipes are not.
+  bool read_ahead = true;
 
   std::unique_ptr<byte_source> open_input(const std::string& name) override {
     if (exhausting.count(name) != 0) throw std::bad_alloc();
     auto found = inputs.find(name);
     if (found == inputs.end()) return nullptr;
-    if (unreadable.count(name) != 0) return std::make_unique<failing_source>(found->second);
+    if (unreadable.count(name) != 0) return std::make_unique<failing_source>(found->second, read_ahead);
+    if (!read_ahead) return std::make_unique<unhurried_source>(found->second);
     return std::make_unique<string_source>(found->second);
   }
 
@@ -71,7 +86,7 @@ class memory_env final : public run_env {
   byte_sink& standard_output() override { return out; }
   byte_sink& standard_error() override { return err; }
 
-  bool opens_promptly(const std::string& /*name*/) override { return true; }
+  bool opens_promptly(const std::string& /*name*/) override { return read_ahead; }
 
   std::string file_identity(const std::string& name) override {
     return inputs.count(name) != 0 ? name : std::string();

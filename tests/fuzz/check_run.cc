@@ -47,8 +47,12 @@ std::string check_run(const std::uint8_t* data, std::size_t size) {
   }
 
   memory_env env;
-  // Bits 3-7 choose the block size, from the smallest there is up.
+  // Bits 3-7 choose the block size, from the smallest there is up; the
+  // length, whether the inputs are read ahead on a second thread (the
+  // thread costs a run more than the rest of it, so half the runs go
+  // faster without).
   env.blocks = 510 + static_cast<std::size_t>(data[0] >> 3) * 61;
+  env.read_ahead = size % 2 == 0;
   std::vector<std::string> args{club};
   if (to_file) args.insert(args.end(), {"-o", "report.txt"});
   for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -199,31 +199,39 @@ TEST(Run, ReadErrorWhileLinesAreSkippedEndsTheRun) {
       {"a later input's preamble", {worked_example, "2010 Contest\r\n" + many("Preamble ")}},
   };
   for (auto& c : cases) {
-    memory_env env;
-    env.blocks = 510;
-    std::vector<std::string> args{"Alpha Club"};
-    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
-      std::string name = "input" + std::to_string(i) + ".txt";
-      env.inputs[name] = c.inputs[i];
-      args.push_back(name);
+    for (bool ahead : {true, false}) {
+      memory_env env;
+      env.blocks = 510;
+      env.read_ahead = ahead;
+      std::vector<std::string> args{"Alpha Club"};
+      for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+        std::string name = "input" + std::to_string(i) + ".txt";
+        env.inputs[name] = c.inputs[i];
+        args.push_back(name);
+      }
+      env.unreadable.insert(args.back());
+      EXPECT_EQ(1, run(args, env)) << c.where << (ahead ? ", read ahead" : "");
+      const std::string& err = env.err.data();
+      std::string expected = "Can't read input file " + args.back() + "\n\n";
+      EXPECT_TRUE(err.ends_with(expected)) << c.where << ": " << err;
+      EXPECT_EQ(std::string::npos, env.out.data().find("Total")) << c.where;
     }
-    env.unreadable.insert(args.back());
-    EXPECT_EQ(1, run(args, env)) << c.where;
-    const std::string& err = env.err.data();
-    std::string expected = "Can't read input file " + args.back() + "\n\n";
-    EXPECT_TRUE(err.ends_with(expected)) << c.where << ": " << err;
-    EXPECT_EQ(std::string::npos, env.out.data().find("Total")) << c.where;
   }
 }
 
 TEST(Run, OutOfMemoryEndsTheRunKeepingTheReport) {
-  // Runs out of memory when asked for its second input.
-  memory_env env;
-  env.exhausting.insert("second.txt");
-  env.inputs["worked.txt"] = worked_example;
-  EXPECT_EQ(1, run({"Alpha Club", "worked.txt", "second.txt"}, env));
-  EXPECT_EQ(worked_report, env.out.data());
-  EXPECT_NE(std::string::npos, env.err.data().find("\n\nOut of memory\n"));
+  // Runs out of memory when asked for its second input, whether it is
+  // opened early (while the first is read) or in its turn: said after the
+  // first input's report either way.
+  for (bool ahead : {true, false}) {
+    memory_env env;
+    env.read_ahead = ahead;
+    env.exhausting.insert("second.txt");
+    env.inputs["worked.txt"] = worked_example;
+    EXPECT_EQ(1, run({"Alpha Club", "worked.txt", "second.txt"}, env));
+    EXPECT_EQ(worked_report, env.out.data());
+    EXPECT_TRUE(env.err.data().ends_with("\n\nOut of memory\n")) << env.err.data();
+  }
 }
 
 }  // namespace
