@@ -10,6 +10,14 @@ namespace tarnquill {
 
 namespace {
 
+// The bytes a read got: 0 at the end and on an error. Not inlined: where it
+// is, the compiler may compare an empty optional's (unset) value in passing,
+// which is harmless but is what valgrind reports as a use of uninitialised
+// memory.
+[[gnu::noinline]] std::size_t bytes_in(const std::optional<std::size_t>& got) {
+  return got.has_value() ? *got : 0;
+}
+
 // Finds, from each line start of the block's complete lines, where
 // find_event_line() would stop, as the scanner among entries would, and
 // notes it with its line count. At most `most` marks: past them the scanner
@@ -89,7 +97,7 @@ void read_ahead::start(byte_source& source, bool in_background,
     search_ = search;
     filled_.store(1);
     released_.store(0);
-    source_done_ = !first.got || *first.got == 0;
+    source_done_ = bytes_in(first.got) == 0;
   }
   work_.notify_one();
 }
@@ -190,7 +198,7 @@ void read_ahead::read_in_background() {
     lock.unlock();
     buffer& into = buffers_[index];
     std::optional<std::size_t> got = source->read(block_start(index), block_size_);
-    bool to_index = search && got && *got != 0;
+    bool to_index = search && bytes_in(got) != 0;
     // Nobody else has this block yet: it can be readied without the lock.
     into.state.store(to_index ? buffer::open : buffer::unindexed);
     lock.lock();
@@ -198,7 +206,7 @@ void read_ahead::read_in_background() {
     bool kept = reading_ == source;
     if (kept) {
       into.got = got;
-      if (!got || *got == 0) source_done_ = true;
+      if (bytes_in(got) == 0) source_done_ = true;
       filled_.store(filling + 1);
     }
     if (caller_waits_) ready_.notify_one();
@@ -276,7 +284,7 @@ read_ahead::block read_ahead::next(std::string_view carry) {
     }
     if (wake) work_.notify_one();
   }
-  if (!handed.got || *handed.got == 0) ended_ = true;
+  if (bytes_in(handed.got) == 0) ended_ = true;
   return handed;
 }
 
