@@ -10,6 +10,14 @@ namespace tarnquill {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// WebAssembly without shared memory has no threads (the web page): every
+// input is read in the calling thread, and no thread code is linked in.
+constexpr bool threads_available = false;
+#else
+constexpr bool threads_available = true;
+#endif
+
 // The bytes a read got: 0 at the end and on an error. Not inlined: where it
 // is, the compiler may compare an empty optional's (unset) value in passing,
 // which is harmless but is what valgrind reports as a use of uninitialised
@@ -54,14 +62,16 @@ read_ahead::read_ahead(std::size_t block_size, std::size_t carry_room)
     : block_size_(block_size), carry_room_(carry_room) {}
 
 read_ahead::~read_ahead() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-    reading_ = nullptr;
+  if constexpr (threads_available) {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+      reading_ = nullptr;
+    }
+    work_.notify_one();
+    thread_.join();
   }
-  work_.notify_one();
-  thread_.join();
 }
 
 void read_ahead::allocate(std::size_t count) {
@@ -75,16 +85,20 @@ void read_ahead::start(byte_source& source, bool in_background,
   source_ = &source;
   ended_ = false;
   taken_ = 0;
-  if (in_background && !thread_.joinable()) {
-    allocate(ring_size);
-    try {
-      thread_ = std::thread(&read_ahead::read_in_background, this);
-    } catch (const std::system_error&) {
-      in_background = false;  // no thread to be had: read here
+  if constexpr (threads_available) {
+    if (in_background && !thread_.joinable()) {
+      allocate(ring_size);
+      try {
+        thread_ = std::thread(&read_ahead::read_in_background, this);
+      } catch (const std::system_error&) {
+        in_background = false;  // no thread to be had: read here
+      }
     }
+  } else {
+    in_background = false;
   }
   in_background_ = in_background;
-  if (!in_background_) return;
+  if (!background()) return;
   // The first block is read here, while the thread, idle, is woken (or
   // still starting): the scanner would wait for that first. The thread has
   // stopped, so the first buffer is this thread's until it is published.
@@ -102,8 +116,13 @@ void read_ahead::start(byte_source& source, bool in_background,
   work_.notify_one();
 }
 
+bool read_ahead::background() const {
+  // Constant where there are no threads, so no thread code is compiled in.
+  return threads_available && in_background_;
+}
+
 void read_ahead::stop() {
-  if (in_background_) {
+  if (background()) {
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
     queued_ = nullptr;
@@ -118,7 +137,7 @@ void read_ahead::stop() {
 }
 
 bool read_ahead::queue(byte_source& next) {
-  if (!in_background_) return false;
+  if (!background()) return false;
   {
     std::lock_guard lock(mutex_);
     queued_ = &next;
@@ -133,15 +152,17 @@ void read_ahead::start_queued() {
   // current one has ended, so the thread is done with it: if it has not
   // gone on to the queued one yet, it does now, which frees the queue for
   // the source after.
-  {
-    std::lock_guard lock(mutex_);
-    if (queued_ != nullptr) {
-      reading_ = queued_;
-      queued_ = nullptr;
-      source_done_ = false;
+  if (background()) {
+    {
+      std::lock_guard lock(mutex_);
+      if (queued_ != nullptr) {
+        reading_ = queued_;
+        queued_ = nullptr;
+        source_done_ = false;
+      }
     }
+    work_.notify_one();
   }
-  work_.notify_one();
   source_ = next_source_;
   next_source_ = nullptr;
   ended_ = false;
@@ -252,7 +273,7 @@ const block_index* read_ahead::index_of(buffer& taken) {
 read_ahead::block read_ahead::next(std::string_view carry) {
   if (ended_) return hand_out(last_, carry);
   block handed;
-  if (!in_background_) {
+  if (!background()) {
     allocate(1);
     last_ = 0;
     // The carried bytes lie in this same buffer: moved in front first, then

@@ -119,6 +119,8 @@ class read_ahead {
   void allocate(std::size_t count);
   // The thread's loop: fills free blocks of the current source in order.
   void read_in_background();
+  // A thread reads the current source ahead.
+  bool background() const;
   // Under mutex_: the thread has a block to fill, or is to quit.
   bool may_fill() const;
   // Waits awake a little for `ready`; false if it is still not.
