@@ -157,30 +157,27 @@ std::unique_ptr<byte_source> file_env::open_input(const std::string& name) {
 
 std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
 #ifndef _WIN32
-  // A regular file that holds something is opened as it is and emptied
-  // while the inputs are read (file_sink::empty_meanwhile); anything else as
-  // below, where opening empties it.
-  struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return nullptr;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-      std::FILE* file = ::fdopen(fd, "wb");  // "w" here empties nothing
-      if (file == nullptr) {
-        ::close(fd);
-        return nullptr;
-      }
-      auto sink = std::make_unique<file_sink>(file, true);
-      sink->empty_meanwhile();
-      return sink;
-    }
+  // Opened without emptying it: a regular file that holds something is
+  // emptied while the inputs are read (file_sink::empty_meanwhile); on
+  // anything else emptying means nothing. Binary mode ("w" empties nothing
+  // here): the report's lines carry their own CR LF.
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
     ::close(fd);
+    return nullptr;
   }
-#endif
+  auto sink = std::make_unique<file_sink>(file, true);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) sink->empty_meanwhile();
+  return sink;
+#else
   // Binary mode: the report's lines carry their own CR LF.
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) return nullptr;
   return std::make_unique<file_sink>(file, true);
+#endif
 }
 
 bool file_env::opens_promptly(const std::string& name) {

@@ -94,8 +94,6 @@ void read_ahead::start(byte_source& source, bool in_background,
         in_background = false;  // no thread to be had: read here
       }
     }
-  } else {
-    in_background = false;
   }
   in_background_ = in_background;
   if (!background()) return;
