@@ -84,8 +84,19 @@ void print_scores(const call_list& list, callsign_set& callsigns,
 
 void print_calls(const call_list& list, callsign_set& callsigns,
                  club_report& report) {
+  // Each callsign lands in a table slot of its own, seldom in the cache: the
+  // slots of the callsigns a few entries ahead are asked for early.
+  constexpr std::size_t ahead = 8;
+  auto fetch_slot = [&](std::size_t i) {
+    if (i < list.size()) callsigns.prefetch(callsign_set::hash(entry_callsign(list[i])));
+  };
+  if (report.multi) {
+    callsigns.reserve(list.size());
+    for (std::size_t i = 0; i < ahead; ++i) fetch_slot(i);
+  }
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string_view entry = list[i];
+    if (report.multi) fetch_slot(i + ahead);
     report.out.line(entry);
     add_score(entry, list.line(i), report);
     ++report.count;

@@ -65,7 +65,7 @@ std::size_t callsign_set::unseen(std::size_t shown, std::vector<std::string>& fi
 }
 
 bool callsign_set::insert(std::string_view call) {
-  if ((size_ + 1) * 2 > slots_.size()) grow();
+  reserve(1);
   std::uint64_t h = hash(call);
   std::size_t i = find_slot(call, h);
   if (slots_[i].meta != 0) return false;
@@ -80,9 +80,17 @@ bool callsign_set::insert(std::string_view call) {
   return true;
 }
 
-void callsign_set::grow() {
+void callsign_set::reserve(std::size_t more) {
+  // At most half the slots are used, so runs of used slots stay short.
+  if ((size_ + more) * 2 <= slots_.size()) return;
+  std::size_t slots = std::max<std::size_t>(1024, slots_.size() * 2);
+  while ((size_ + more) * 2 > slots) slots *= 2;
+  grow(slots);
+}
+
+void callsign_set::grow(std::size_t slots) {
   std::vector<slot> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(1024, old.size() * 2), slot{});
+  slots_.assign(slots, slot{});
   filter_.assign(slots_.size() / 8, 0);  // 8 bits a slot: 16 a callsign
   const std::size_t mask = slots_.size() - 1;
   for (const slot& s : old) {

@@ -24,11 +24,27 @@ class callsign_set {
   bool insert(std::string_view call);
   // Inline: most keys asked about are not here, and the filter says so for
   // the price of a hash and one load.
-  bool contains(std::string_view call) const {
-    if (size_ == 0) return false;
-    std::uint64_t h = hash(call);
-    return filter_has(h) && slots_[find_slot(call, h)].meta != 0;
+  bool contains(std::string_view call) const { return size_ != 0 && contains(call, hash(call)); }
+
+  // A lookup in steps, for a caller with many keys at hand: the key's hash;
+  // a request to fetch its filter word; whether the filter lets it through;
+  // a request to fetch the table slot it would read; then the lookup itself.
+  // With a large table, filter words and slots are cache misses, so asking
+  // for those of several keys before using any of them lets the misses
+  // overlap.
+  static std::uint64_t hash(std::string_view call);
+  void prefetch_filter(std::uint64_t h) const {
+    if (!filter_.empty()) __builtin_prefetch(&filter_[filter_word(h)]);
   }
+  bool may_contain(std::uint64_t h) const { return size_ != 0 && filter_has(h); }
+  void prefetch(std::uint64_t h) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+  }
+  bool contains(std::string_view call, std::uint64_t h) const {
+    return may_contain(h) && slots_[find_slot(call, h)].meta != 0;
+  }
+  // Makes room for `more` callsigns, so that inserting them moves nothing.
+  void reserve(std::size_t more);
   // Notes that `call` had an operator line; false when it is not here.
   bool mark_seen(std::string_view call);
   // How many callsigns are not marked seen; `first` gets the first `shown`
@@ -51,7 +67,6 @@ class callsign_set {
     std::uint64_t meta = 0;
   };
 
-  static std::uint64_t hash(std::string_view call);
   static std::uint64_t head_of(std::string_view call) {
     std::uint64_t head = 0;
     std::memcpy(&head, call.data(), std::min<std::size_t>(call.size(), 8));
@@ -63,7 +78,8 @@ class callsign_set {
   std::size_t find_slot(std::string_view call, std::uint64_t h) const;
   // The callsign of an entry of text_: its length in 4 bytes, then its bytes.
   std::string_view text_at(std::uint64_t meta) const;
-  void grow();
+  // Rehashes into a table of `slots` slots (a power of two).
+  void grow(std::size_t slots);
   // The filter: two bits of one 64-bit word a callsign, chosen by hash bits
   // the table's slot and key do not use; a key is ruled out unless both
   // are set. With 16 bits a callsign, 1 key in 50 to 70 that is not here

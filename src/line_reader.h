@@ -6,10 +6,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -88,12 +90,18 @@ class line_reader {
   // found by searching the block, not line by line.
   void skip_lines(const event_texts& search);
 
-  // Skips the whole lines ahead that `quiet` says can be ignored, stopping
-  // at the start of the first line it cannot, or of a line longer than one
-  // read. `quiet` sees a line's raw bytes before its LF: its text is what
-  // comes before the first CR or NUL. Call it only at a line start.
-  template <class Quiet>
-  void skip_while(Quiet&& quiet);
+  // Hands the whole lines ahead to `take`, a batch of up to batch_lines at
+  // a time, instead of one by one through next(): `take(lines, first)`
+  // gets each line's raw bytes before its LF (its text is what comes before
+  // the first CR or NUL) and the number of the batch's first line, and says
+  // how many of the batch it took. It stops at the first line not taken, or
+  // at a line longer than one read, or at the end: next() hands those out.
+  // A caller that looks each line up in a large table can so fetch the
+  // table's memory for a whole batch before it looks any line up. Call it
+  // only at a line start.
+  template <class Take>
+  void take_lines(Take&& take);
+  static constexpr std::size_t batch_lines = 16;
 
   // Skips everything up to the end of the input (still reading it, so a
   // read error is noticed). Line numbers are not counted from here on.
@@ -149,18 +157,29 @@ class line_reader {
   const char* data() const { return window_; }
 };
 
-template <class Quiet>
-void line_reader::skip_while(Quiet&& quiet) {
+template <class Take>
+void line_reader::take_lines(Take&& take) {
+  std::array<std::string_view, batch_lines> batch;
   while (!failed_ && source_ != nullptr) {
     const char* base = data();
     for (;;) {
-      std::size_t window = std::min(end_ - pos_, max_line_bytes);
-      const char* lf = find_lf(base + pos_, base + pos_ + window);
-      if (lf == nullptr) break;
-      auto length = static_cast<std::size_t>(lf - (base + pos_)) + 1;
-      if (!quiet(std::string_view(base + pos_, length - 1))) return;
-      pos_ += length;
-      ++line_ends_;
+      std::size_t lines = 0;
+      std::size_t at = pos_;
+      while (lines < batch_lines) {
+        std::size_t window = std::min(end_ - at, max_line_bytes);
+        const char* lf = find_lf(base + at, base + at + window);
+        if (lf == nullptr) break;
+        batch[lines++] = std::string_view(base + at, static_cast<std::size_t>(lf - (base + at)));
+        at = static_cast<std::size_t>(lf - base) + 1;
+      }
+      if (lines == 0) break;
+      std::size_t taken = take(std::span<const std::string_view>(batch.data(), lines), line_ends_ + 1);
+      line_ends_ += taken;
+      if (taken < lines) {
+        pos_ = static_cast<std::size_t>(batch[taken].data() - base);
+        return;
+      }
+      pos_ = at;
     }
     // A line longer than one read, or the last line with no LF: next()
     // hands those out.

@@ -1,6 +1,8 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <optional>
 
 #include "input_checks.h"
@@ -70,14 +72,6 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
   }
 }
 
-// An operator line of the club's multi-operator stations: its key is one of
-// their callsigns. An empty line (whose key is empty) never is. Works on a
-// line's text and on its raw bytes alike.
-bool is_club_operator_line(const scanner& scan, std::string_view line) {
-  std::string_view key = operators_key(line);
-  return !key.empty() && find_multi_call(scan.callsigns, key);
-}
-
 void scan_operator(scanner& scan, club_report& report, std::string_view line) {
   // A club operator line: its key is one of the club's callsigns, now seen.
   std::string_view key = operators_key(line);
@@ -90,6 +84,37 @@ void scan_operator(scanner& scan, club_report& report, std::string_view line) {
     scan.warned_joined = true;
     report.diag.at_line(scan.line, std::string(messages::joined_summaries));
   }
+}
+
+// Handles a batch of whole lines of the operators section (raw bytes; the
+// first is line `first`), as scan_line() would one by one. Only a line whose
+// key may be a club callsign, or a marker line, can matter. Most keys are
+// ruled out by the set's filter; the batch's filter words, then the table
+// slots of the keys the filter lets through, are asked for together before
+// any is used, so their cache misses overlap.
+std::size_t take_operator_lines(scanner& scan, club_report& report,
+                                std::span<const std::string_view> lines, std::size_t first) {
+  std::array<std::uint64_t, line_reader::batch_lines> hashes;
+  std::array<bool, line_reader::batch_lines> keyed;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view key = operators_key(lines[i]);
+    keyed[i] = !key.empty();
+    hashes[i] = callsign_set::hash(key);
+    scan.callsigns.prefetch_filter(hashes[i]);
+  }
+  std::array<bool, line_reader::batch_lines> may_matter;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool maybe_club = keyed[i] && scan.callsigns.may_contain(hashes[i]);
+    if (maybe_club) scan.callsigns.prefetch(hashes[i]);
+    may_matter[i] = maybe_club || is_marker_line(lines[i]);
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!may_matter[i]) continue;
+    scan.line = first + i;
+    scan.in_pieces = false;
+    scan_operator(scan, report, line_text(lines[i]));
+  }
+  return lines.size();
 }
 
 // The club's multi-operator stations with no operator line in the input.
@@ -173,8 +198,8 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
       else if (scan.state == scan_state::OPERATORS && scan.callsigns.empty())
         scan.warned_joined ? reader.skip_rest() : reader.skip_lines(marker_lines);
       else if (scan.state == scan_state::OPERATORS)
-        reader.skip_while([&](std::string_view text) {
-          return !is_club_operator_line(scan, text) && (scan.warned_joined || !is_marker_line(text));
+        reader.take_lines([&](std::span<const std::string_view> lines, std::size_t first) {
+          return take_operator_lines(scan, report, lines, first);
         });
       else if (scan.state == scan_state::PREAMBLE && scan.later_input)
         reader.skip_lines(marker_lines);

@@ -104,6 +104,28 @@ TEST(FastPath, CarriageReturnsNulsAndMissingLineEnds) {
   }
 }
 
+TEST(FastPath, OperatorsSectionInBatches) {
+  // The operators section is skipped a batch of lines at a time: the lines
+  // that matter (a club operator line, the first marker line) come first,
+  // last and in between within a batch and across batches, and a long line
+  // or a CR ends the skip mid-batch.
+  const std::string entries = head + "Q1XX (Q1AA)   10  Alpha Club\nQ2XX   20  Alpha Club\n"
+                                     "~~~~\nCall  Score\nSingle\nQ3XX    30  Alpha Club\n";
+  const std::vector<std::string> matters = {"Q1XX Q1AA Q1BB", "Q2XX ops", "~~~~", "Q1XX\rops",
+                                            std::string(300, 'q'), "Q3XX not multi"};
+  for (std::size_t quiet : {0u, 1u, 14u, 15u, 16u, 17u, 31u, 33u}) {
+    for (std::size_t m = 0; m < matters.size(); ++m) {
+      std::string section = "Operators:\n";
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < quiet; ++i) section += "Q" + std::to_string(i) + "ZZ Q9ZZ\n";
+        section += matters[(m + static_cast<std::size_t>(round)) % matters.size()] + "\n";
+      }
+      expect_same({entries + section, entries + section}, "Alpha Club",
+                  std::to_string(quiet) + " quiet lines, " + matters[m].substr(0, 10));
+    }
+  }
+}
+
 TEST(FastPath, RandomSummaries) {
   // Summaries stitched from the format's pieces, with lines of every length.
   const std::vector<std::string> pieces = {
