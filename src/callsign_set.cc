@@ -40,7 +40,7 @@ std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) cons
 bool callsign_set::mark_seen(std::string_view call) {
   if (size_ == 0) return false;
   std::uint64_t h = hash(call);
-  if (!filter_has(h)) return false;
+  if (!filter_.may_contain(h)) return false;
   slot& s = slots_[find_slot(call, h)];
   if (s.meta == 0) return false;
   s.meta |= seen_bit;
@@ -75,7 +75,7 @@ bool callsign_set::insert(std::string_view call) {
   text_.append(reinterpret_cast<const char*>(&length), sizeof length);
   text_.append(call);
   slots_[i] = {head_of(call), offset << 24 | meta_key(call, h)};
-  set_filter_bit(h);
+  filter_.add(h);
   ++size_;
   return true;
 }
@@ -91,7 +91,7 @@ void callsign_set::reserve(std::size_t more) {
 void callsign_set::grow(std::size_t slots) {
   std::vector<slot> old = std::move(slots_);
   slots_.assign(slots, slot{});
-  filter_.assign(slots_.size() / 8, 0);  // 8 bits a slot: 16 a callsign
+  filter_.reset(slots_.size());
   const std::size_t mask = slots_.size() - 1;
   for (const slot& s : old) {
     if (s.meta == 0) continue;
@@ -99,14 +99,14 @@ void callsign_set::grow(std::size_t slots) {
     auto i = static_cast<std::size_t>(h & mask);
     while (slots_[i].meta != 0) i = (i + 1) & mask;
     slots_[i] = s;
-    set_filter_bit(h);
+    filter_.add(h);
   }
 }
 
 void callsign_set::clear() {
   if (size_ == 0) return;
   std::fill(slots_.begin(), slots_.end(), slot{});
-  std::fill(filter_.begin(), filter_.end(), 0);
+  filter_.clear();
   text_.clear();
   size_ = 0;
 }

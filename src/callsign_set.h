@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "callsign_filter.h"
+
 namespace tarnquill {
 
 class callsign_set {
@@ -33,10 +35,11 @@ class callsign_set {
   // for those of several keys before using any of them lets the misses
   // overlap.
   static std::uint64_t hash(std::string_view call);
-  void prefetch_filter(std::uint64_t h) const {
-    if (!filter_.empty()) __builtin_prefetch(&filter_[filter_word(h)]);
-  }
-  bool may_contain(std::uint64_t h) const { return size_ != 0 && filter_has(h); }
+  void prefetch_filter(std::uint64_t h) const { filter_.prefetch(h); }
+  bool may_contain(std::uint64_t h) const { return size_ != 0 && filter_.may_contain(h); }
+  // The filter as it stands. A copy of it says what it says of every key
+  // for as long as the set gains no callsign.
+  const callsign_filter& filter() const { return filter_; }
   void prefetch(std::uint64_t h) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
   }
@@ -80,24 +83,9 @@ class callsign_set {
   std::string_view text_at(std::uint64_t meta) const;
   // Rehashes into a table of `slots` slots (a power of two).
   void grow(std::size_t slots);
-  // The filter: two bits of one 64-bit word a callsign, chosen by hash bits
-  // the table's slot and key do not use; a key is ruled out unless both
-  // are set. With 16 bits a callsign, 1 key in 50 to 70 that is not here
-  // gets past it (with one bit a callsign, 1 in 17).
-  std::size_t filter_word(std::uint64_t h) const {
-    return static_cast<std::size_t>(h >> 20) & (filter_.size() - 1);
-  }
-  static std::uint64_t filter_bits(std::uint64_t h) {
-    return std::uint64_t{1} << (h >> 36 & 63) | std::uint64_t{1} << (h >> 42 & 63);
-  }
-  void set_filter_bit(std::uint64_t h) { filter_[filter_word(h)] |= filter_bits(h); }
-  bool filter_has(std::uint64_t h) const {
-    std::uint64_t bits = filter_bits(h);
-    return (filter_[filter_word(h)] & bits) == bits;
-  }
 
   std::vector<slot> slots_;
-  std::vector<std::uint64_t> filter_;  // 8 bits per slot, a power of two words
+  callsign_filter filter_;
   std::string text_;
   std::size_t size_ = 0;
 };

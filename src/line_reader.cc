@@ -175,8 +175,7 @@ void line_reader::prefetch_line(std::size_t offset) const {
   __builtin_prefetch(line + 64);
 }
 
-bool line_reader::skip_by_index(const event_texts& search, std::size_t& limit) {
-  if (index_ == nullptr || search != *indexed_search_) return false;
+bool line_reader::skip_by_index(std::size_t& limit) {
   std::size_t from = carried_ + index_->from;
   std::size_t end = carried_ + index_->end;
   if (pos_ < from) {
@@ -210,7 +209,8 @@ void line_reader::skip_lines(const event_texts& search) {
       continue;
     }
     std::size_t whole = limit;
-    if (skip_by_index(search, limit)) return;
+    if (indexed_for(block_index::lines::entries) && indexed_search_ == search && skip_by_index(limit))
+      return;
     const char* base = data();
     pos_ = static_cast<std::size_t>(
         find_event_line(base + pos_, base + limit, search, line_ends_) - base);

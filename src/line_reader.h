@@ -56,6 +56,12 @@ class line_reader {
   // from one to the next without reading the lines between. `search` must
   // point at texts that outlive the reader.
   void index_lines(const event_texts& search) { indexed_search_ = search; }
+  // From the next block it reads on to the current input's end, the thread
+  // reading ahead (if any) rules out the operators section's lines whose
+  // key `filter` rules out, block by block: take_lines() then passes over
+  // them without reading their bytes. Ask for it on reaching the section,
+  // once the input's callsigns are all known.
+  void index_operator_lines(const callsign_filter& filter) { blocks_.index_operator_lines(filter); }
 
   // The next line's text; false at the end of the input or after a read
   // error, which failed() then tells.
@@ -146,11 +152,12 @@ class line_reader {
   const block_index* index_ = nullptr;
   std::size_t block_line_ends_ = 0;
   std::size_t next_mark_ = 0;
-  // Jumps by the index when `search` is the one indexed and the reader is
-  // within the indexed part of the block: true when it stopped at a mark;
-  // false past the last one (at the part's end). Before that part, `limit`
-  // is cut to where it starts.
-  bool skip_by_index(const event_texts& search, std::size_t& limit);
+  // The block has an index of that kind.
+  bool indexed_for(block_index::lines kind) const { return index_ != nullptr && index_->kind == kind; }
+  // Jumps by the block's index when the reader is within its indexed part:
+  // true when it stopped at a mark; false past the last one (at the part's
+  // end). Before that part, `limit` is cut to where it starts.
+  bool skip_by_index(std::size_t& limit);
   // Asks for the line at `offset` in the block to be fetched into the cache.
   void prefetch_line(std::size_t offset) const;
   static constexpr std::size_t prefetch_marks = 4;
@@ -161,12 +168,17 @@ template <class Take>
 void line_reader::take_lines(Take&& take) {
   std::array<std::string_view, batch_lines> batch;
   while (!failed_ && source_ != nullptr) {
+    // Where the thread reading ahead indexed the block's operator lines,
+    // the lines it ruled out are passed over and a line it marked is left
+    // to next(); before the indexed part, lines go in batches up to it.
+    std::size_t limit = end_;
+    if (indexed_for(block_index::lines::operators) && skip_by_index(limit)) return;
     const char* base = data();
     for (;;) {
       std::size_t lines = 0;
       std::size_t at = pos_;
       while (lines < batch_lines) {
-        std::size_t window = std::min(end_ - at, max_line_bytes);
+        std::size_t window = std::min(limit - at, max_line_bytes);
         const char* lf = find_lf(base + at, base + at + window);
         if (lf == nullptr) break;
         batch[lines++] = std::string_view(base + at, static_cast<std::size_t>(lf - (base + at)));
@@ -181,6 +193,7 @@ void line_reader::take_lines(Take&& take) {
       }
       pos_ = at;
     }
+    if (pos_ == limit && limit < end_) continue;  // on into the indexed part
     // A line longer than one read, or the last line with no LF: next()
     // hands those out.
     if (at_end_ || end_ - pos_ >= max_line_bytes) return;

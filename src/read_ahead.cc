@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "operator_index.h"
 #include "text_search.h"
 
 namespace tarnquill {
@@ -32,6 +33,7 @@ constexpr bool threads_available = true;
 // searches for itself.
 void index_block(const char* start, std::size_t size, const event_texts& search,
                  std::size_t most, block_index& index) {
+  index.kind = block_index::lines::entries;
   index.marks.clear();
   index.from = index.end = index.end_line_ends = 0;
   const char* first_lf = find_lf(start, start + size);
@@ -107,6 +109,8 @@ void read_ahead::start(byte_source& source, bool in_background,
     std::lock_guard lock(mutex_);
     reading_ = &source;
     search_ = search;
+    operator_filter_.reset();
+    operator_source_ = nullptr;
     filled_.store(1);
     released_.store(0);
     source_done_ = bytes_in(first.got) == 0;
@@ -124,6 +128,8 @@ void read_ahead::stop() {
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
     queued_ = nullptr;
+    operator_filter_.reset();
+    operator_source_ = nullptr;
     // A read under way finishes; what it read is dropped.
     caller_waits_ = true;
     ready_.wait(lock, [&] { return !busy_; });
@@ -158,12 +164,22 @@ void read_ahead::start_queued() {
         queued_ = nullptr;
         source_done_ = false;
       }
+      operator_filter_.reset();
+      operator_source_ = nullptr;
     }
     work_.notify_one();
   }
   source_ = next_source_;
   next_source_ = nullptr;
   ended_ = false;
+}
+
+void read_ahead::index_operator_lines(const callsign_filter& filter) {
+  if (!background()) return;
+  auto copy = std::make_shared<const callsign_filter>(filter);
+  std::lock_guard lock(mutex_);
+  operator_filter_ = std::move(copy);
+  operator_source_ = source_;
 }
 
 template <class Ready>
@@ -213,11 +229,13 @@ void read_ahead::read_in_background() {
     std::size_t filling = filled_;
     std::size_t index = filling % ring_size;
     std::optional<event_texts> search = search_;
+    std::shared_ptr<const callsign_filter> filter;
+    if (operator_source_ == source) filter = operator_filter_;
     busy_ = true;
     lock.unlock();
     buffer& into = buffers_[index];
     std::optional<std::size_t> got = source->read(block_start(index), block_size_);
-    bool to_index = search && bytes_in(got) != 0;
+    bool to_index = (search || filter) && bytes_in(got) != 0;
     // Nobody else has this block yet: it can be readied without the lock.
     into.state.store(to_index ? buffer::open : buffer::unindexed);
     lock.lock();
@@ -236,7 +254,10 @@ void read_ahead::read_in_background() {
     int open = buffer::open;
     if (kept && to_index && wanted_.load() != filling &&
         into.state.compare_exchange_strong(open, buffer::indexing)) {
-      index_block(block_start(index), *got, *search, block_size_ / 32, into.index);
+      if (filter)
+        tarnquill::index_operator_lines(block_start(index), *got, *filter, block_size_ / 32, into.index);
+      else
+        index_block(block_start(index), *got, *search, block_size_ / 32, into.index);
       into.state.store(buffer::indexed);
     }
     lock.lock();

@@ -26,28 +26,12 @@
 #include <thread>
 #include <vector>
 
+#include "block_index.h"
+#include "callsign_filter.h"
 #include "event_search.h"
 #include "streams.h"
 
 namespace tarnquill {
-
-// Where the lines that matter are in one block, found by the thread that
-// read it while its bytes were still in that processor's cache: what
-// find_event_line() would find from each line start between `from` and
-// `end`, so the scanner skips those lines without reading their bytes.
-struct block_index {
-  struct mark {
-    std::uint32_t offset;      // a line start in the block
-    std::uint32_t line_ends;   // the LFs in the block before it
-  };
-  // The line starts, in order, where the search stops: every line that
-  // matters, and a few that only might (near `end`, or too long for one
-  // read), from which the reader goes on line by line.
-  std::vector<mark> marks;
-  std::uint32_t from = 0;  // the first line start wholly in the block
-  std::uint32_t end = 0;   // the index is complete up to this line start
-  std::uint32_t end_line_ends = 0;  // the LFs in the block before `end`
-};
 
 class read_ahead {
  public:
@@ -67,6 +51,10 @@ class read_ahead {
              const std::optional<event_texts>& search = std::nullopt);
   // Lets go of the source: once it returns, no thread touches it.
   void stop();
+  // From the next block the thread reads on, up to the current source's
+  // end, the thread indexes the operators section's lines with (a copy of)
+  // `filter` instead of indexing for the search. Nothing without a thread.
+  void index_operator_lines(const callsign_filter& filter);
 
   // The source that comes after the current one, read ahead by the thread
   // as soon as the current one has ended, so a run of many small inputs
@@ -151,6 +139,9 @@ class read_ahead {
   byte_source* reading_ = nullptr;  // the source the thread fills blocks from
   byte_source* queued_ = nullptr;   // the one to go on with after it
   std::optional<event_texts> search_;  // what it indexes blocks for
+  // Or, for the blocks of operator_source_, the operators section's filter.
+  std::shared_ptr<const callsign_filter> operator_filter_;
+  const byte_source* operator_source_ = nullptr;
   std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
   std::atomic<std::size_t> released_ = 0;  // blocks handed back
   // The block the caller waits for, or nothing_wanted.

@@ -187,6 +187,7 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
   event_texts marker_lines;
   marker_lines.markers = true;
   std::string_view line;
+  bool operators_indexed = false;
   for (;;) {
     if (reader.at_line_start()) {
       // Among entries only marker lines, "Operators:" lines and the club's
@@ -197,10 +198,15 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
         reader.skip_lines(entry_lines);
       else if (scan.state == scan_state::OPERATORS && scan.callsigns.empty())
         scan.warned_joined ? reader.skip_rest() : reader.skip_lines(marker_lines);
-      else if (scan.state == scan_state::OPERATORS)
+      else if (scan.state == scan_state::OPERATORS) {
+        // The callsigns are final from here on: the thread reading ahead
+        // can rule out most operator lines as it reads them.
+        if (!operators_indexed) reader.index_operator_lines(scan.callsigns.filter());
+        operators_indexed = true;
         reader.take_lines([&](std::span<const std::string_view> lines, std::size_t first) {
           return take_operator_lines(scan, report, lines, first);
         });
+      }
       else if (scan.state == scan_state::PREAMBLE && scan.later_input)
         reader.skip_lines(marker_lines);
     }

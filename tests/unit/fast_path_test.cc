@@ -126,6 +126,25 @@ TEST(FastPath, OperatorsSectionInBatches) {
   }
 }
 
+TEST(FastPath, LongOperatorsSectionIndexedAhead) {
+  // An operators section many blocks long: the thread reading ahead indexes
+  // most of its blocks with the club's callsign filter, and the scanner
+  // reads only the lines marked. The lines that matter fall at every place
+  // in a block, and lines cut by a block's end are both kinds.
+  const std::string entries = head + "Q1XX (Q1AA)   10  Alpha Club\nQ2XX   20  Alpha Club\n";
+  const std::vector<std::string> matters = {"Q1XX Q1AA Q1BB", "Q2XX ops", "~~~~ joined",
+                                            "Q1XX\rops", "Q2XX" + std::string(300, 'q'), "~"};
+  std::string section = "Operators:\n";
+  std::mt19937 random(1911);
+  for (int i = 0; i < 6000; ++i) {
+    if (random() % 40 == 0) section += matters[random() % matters.size()] + "\n";
+    section += "Q" + std::to_string(random() % 1000) + "ZZ Q9ZZ\n";
+    if (random() % 500 == 0) section += std::string(280, 'z') + "\n";
+  }
+  section += "Q2XX at the end";
+  expect_same({entries + section, entries + section}, "Alpha Club", "long section");
+}
+
 TEST(FastPath, RandomSummaries) {
   // Summaries stitched from the format's pieces, with lines of every length.
   const std::vector<std::string> pieces = {
