@@ -3,11 +3,13 @@
 // that matters and is not marked would be lost from the report in silence.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "callsign_set.h"
 #include "operator_index.h"
+#include "text_rules.h"
 
 namespace tarnquill {
 namespace {
@@ -94,6 +96,39 @@ TEST(OperatorIndex, StopsAtTheMostMarksAndLeavesTheRestToTheScanner) {
          !rest.empty(); rest.remove_prefix(rest.find('\n') + 1))
       if (rest.starts_with("Q1AA")) ++before_end;
     EXPECT_EQ(before_end, got.marked.size()) << "most " << most;
+  }
+}
+
+TEST(OperatorIndex, RandomLinesAgainstLookingEachUp) {
+  // Lines of every length from pieces that end keys in every way, at every
+  // place in the block: each line whose key is a club callsign, each marker
+  // line and each line longer than one read is marked, with its line count.
+  const std::vector<std::string> pieces = {"Q1AA", "Q2BB", "Q3CCCCCCCCCC", "Q9ZZ", " ", "  ",
+                                           "\r", std::string(1, '\0'), "~", "x", "Q1AAQ"};
+  callsign_set calls = club_calls();
+  std::mt19937 random(255);
+  for (int round = 0; round < 200; ++round) {
+    std::string block = "x\n";
+    std::vector<std::string> lines;
+    while (block.size() < 4000) {
+      std::string line;
+      for (std::size_t n = random() % 8; n > 0; --n) line += pieces[random() % pieces.size()];
+      if (random() % 30 == 0) line += std::string(random() % 300, 'y');
+      lines.push_back(line);
+      block += line + "\n";
+    }
+    indexed got = index_of(block, calls);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      bool matters = calls.contains(operators_key(line)) || line.starts_with('~') || line.size() >= 255;
+      bool marked = at < got.marked.size() && got.marked[at] == line && got.line_ends[at] == i + 1;
+      if (matters) {
+        ASSERT_TRUE(marked) << "round " << round << ", line " << i;
+      }
+      if (marked) ++at;
+    }
+    EXPECT_EQ(got.marked.size(), at) << "round " << round;
   }
 }
 
