@@ -249,10 +249,13 @@ void read_ahead::read_in_background() {
     if (caller_waits_) ready_.notify_one();
     lock.unlock();
     // Index the block while its bytes are in this processor's cache, unless
-    // the caller is already waiting for it: then it searches the block
-    // itself, and this thread reads on.
+    // the caller wants it next (it holds the block before, or already waits
+    // for this one): then the caller searches the block itself, and this
+    // thread reads on. So while the thread is only just ahead, the two
+    // share the search instead of the caller waiting for every index.
     int open = buffer::open;
-    if (kept && to_index && wanted_.load() != filling &&
+    bool wanted_next = wanted_.load() == filling || filling <= released_.load() + 1;
+    if (kept && to_index && !wanted_next &&
         into.state.compare_exchange_strong(open, buffer::indexing)) {
       if (filter)
         tarnquill::index_operator_lines(block_start(index), *got, *filter, block_size_ / 32, into.index);

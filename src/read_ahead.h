@@ -88,8 +88,8 @@ class read_ahead {
     std::optional<std::size_t> got;
     // Whoever claims the block first decides whether it is indexed: the
     // thread right after reading it, or the caller, which then searches the
-    // block itself rather than wait (it claims it only when it was already
-    // waiting for the block, the thread being behind).
+    // block itself rather than wait. The thread leaves open the block the
+    // caller wants next (the thread being only just ahead, or behind).
     enum claim : int { open, indexing, indexed, unindexed };
     std::atomic<int> state = unindexed;
     block_index index;
