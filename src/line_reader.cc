@@ -81,7 +81,8 @@ bool line_reader::next(std::string_view& text) {
     const char* start = data() + pos_;
     std::size_t limit = std::min(avail, max_line_bytes);
     std::size_t length = 0;
-    if (const char* lf = find_lf(start, start + limit)) {
+    line_ends ends = find_line_ends(start, start + limit);
+    if (const char* lf = ends.lf) {
       length = static_cast<std::size_t>(lf - start) + 1;
     } else if (avail >= max_line_bytes) {
       length = max_line_bytes;
@@ -98,7 +99,9 @@ bool line_reader::next(std::string_view& text) {
     whole_line_ = began_line && (at_line_start_ || (at_end_ && pos_ == end_));
     piece_line_ = line_ends_ + 1;
     if (at_line_start_) ++line_ends_;
-    text = line_text(std::string_view(start, length));
+    // The text ends within the piece: at its LF at the latest, and where
+    // there is none, the search above covered the whole piece.
+    text = std::string_view(start, static_cast<std::size_t>(ends.text_end - start));
     return true;
   }
 }
