@@ -98,6 +98,11 @@ class read_ahead {
   // out the scanner's pace, which varies from block to block.
   static constexpr std::size_t ring_size = 8;
   static constexpr std::size_t wake_batch = 4;
+  // The sleeping thread is woken when the caller, taking a block, leaves
+  // wake_batch free; the caller always holds one, so with as many as the
+  // ring the thread would never be woken, and the caller would wait for it
+  // for ever.
+  static_assert(wake_batch < ring_size);
   static constexpr std::size_t lf_room = 64;
   static constexpr std::size_t nothing_wanted = static_cast<std::size_t>(-1);
 
