@@ -6,8 +6,11 @@
 // key the club's callsign filter lets through, and marker lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "text_search.h"
 
 namespace tarnquill {
 
@@ -26,6 +29,23 @@ struct block_index {
   std::uint32_t from = 0;  // the first line start wholly in the block
   std::uint32_t end = 0;   // the index is complete up to this line start
   std::uint32_t end_line_ends = 0;  // the LFs in the block before `end`
+
+  // Empties the index, to be made for `what` over the `size` bytes at
+  // `start`, and finds the block's whole lines, [first, limit): after its
+  // first LF (the line before began in the block before) up to its last.
+  // Sets `from`; false when the block holds no whole line.
+  bool begin(lines what, const char* start, std::size_t size, const char*& first,
+             const char*& limit) {
+    kind = what;
+    marks.clear();
+    from = end = end_line_ends = 0;
+    const char* first_lf = find_lf(start, start + size);
+    if (first_lf == nullptr) return false;
+    limit = find_last_lf(first_lf, start + size) + 1;
+    first = first_lf + 1;
+    from = static_cast<std::uint32_t>(first - start);
+    return true;
+  }
 };
 
 }  // namespace tarnquill

@@ -14,16 +14,11 @@ namespace tarnquill {
 
 void index_operator_lines(const char* start, std::size_t size, const callsign_filter& filter,
                           std::size_t most, block_index& index) {
-  index.kind = block_index::lines::operators;
-  index.marks.clear();
-  index.from = index.end = index.end_line_ends = 0;
-  const char* first_lf = find_lf(start, start + size);
-  if (first_lf == nullptr) return;
-  const char* limit = find_last_lf(first_lf, start + size) + 1;
-  const char* line = first_lf + 1;
-  std::uint32_t line_ends = 1;
+  const char* line = nullptr;
+  const char* limit = nullptr;
+  if (!index.begin(block_index::lines::operators, start, size, line, limit)) return;
+  std::uint32_t line_ends = 1;  // the block's first
   auto offset = [&](const char* at) { return static_cast<std::uint32_t>(at - start); };
-  index.from = offset(line);
 
   // A batch of lines at a time: the filter words of all its keys are asked
   // for before any is read, so their cache misses overlap.

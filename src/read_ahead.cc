@@ -33,16 +33,11 @@ constexpr bool threads_available = true;
 // searches for itself.
 void index_block(const char* start, std::size_t size, const event_texts& search,
                  std::size_t most, block_index& index) {
-  index.kind = block_index::lines::entries;
-  index.marks.clear();
-  index.from = index.end = index.end_line_ends = 0;
-  const char* first_lf = find_lf(start, start + size);
-  if (first_lf == nullptr) return;
-  const char* limit = find_last_lf(first_lf, start + size) + 1;
-  const char* from = first_lf + 1;
-  std::size_t line_ends = 1;
+  const char* from = nullptr;
+  const char* limit = nullptr;
+  if (!index.begin(block_index::lines::entries, start, size, from, limit)) return;
+  std::size_t line_ends = 1;  // the block's first
   auto offset = [&](const char* at) { return static_cast<std::uint32_t>(at - start); };
-  index.from = offset(from);
   while (from < limit && index.marks.size() < most) {
     const char* stop = find_event_line(from, limit, search, line_ends);
     if (stop == limit) {
@@ -109,8 +104,7 @@ void read_ahead::start(byte_source& source, bool in_background,
     std::lock_guard lock(mutex_);
     reading_ = &source;
     search_ = search;
-    operator_filter_.reset();
-    operator_source_ = nullptr;
+    forget_operator_filter();
     filled_.store(1);
     released_.store(0);
     source_done_ = bytes_in(first.got) == 0;
@@ -128,8 +122,7 @@ void read_ahead::stop() {
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
     queued_ = nullptr;
-    operator_filter_.reset();
-    operator_source_ = nullptr;
+    forget_operator_filter();
     // A read under way finishes; what it read is dropped.
     caller_waits_ = true;
     ready_.wait(lock, [&] { return !busy_; });
@@ -164,8 +157,7 @@ void read_ahead::start_queued() {
         queued_ = nullptr;
         source_done_ = false;
       }
-      operator_filter_.reset();
-      operator_source_ = nullptr;
+      forget_operator_filter();
     }
     work_.notify_one();
   }
@@ -180,6 +172,11 @@ void read_ahead::index_operator_lines(const callsign_filter& filter) {
   std::lock_guard lock(mutex_);
   operator_filter_ = std::move(copy);
   operator_source_ = source_;
+}
+
+void read_ahead::forget_operator_filter() {
+  operator_filter_.reset();
+  operator_source_ = nullptr;
 }
 
 template <class Ready>

@@ -145,8 +145,10 @@ class read_ahead {
   byte_source* queued_ = nullptr;   // the one to go on with after it
   std::optional<event_texts> search_;  // what it indexes blocks for
   // Or, for the blocks of operator_source_, the operators section's filter.
+  // Forgotten (under mutex_) whenever the caller goes on to another source.
   std::shared_ptr<const callsign_filter> operator_filter_;
   const byte_source* operator_source_ = nullptr;
+  void forget_operator_filter();
   std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
   std::atomic<std::size_t> released_ = 0;  // blocks handed back
   // The block the caller waits for, or nothing_wanted.

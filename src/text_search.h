@@ -40,33 +40,16 @@ inline const char* find_lf(const char* begin, const char* end) {
 }
 
 // Where a piece's text ends (its first CR, LF or NUL, or `end`) and its
-// first LF (or nullptr), in [begin, end): one pass over a line instead of
-// two, as most lines end in CR LF, just after their text.
+// first LF (or nullptr), in [begin, end): the LF is searched for from the
+// text's end on, so a line is looked at once, not twice (most lines end in
+// CR LF, just after their text).
 struct line_ends {
   const char* text_end;
   const char* lf;
 };
 inline line_ends find_line_ends(const char* begin, const char* end) {
-  const char* p = begin;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  for (; p + 16 <= end; p += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i lfs = _mm_cmpeq_epi8(bytes, lf);
-    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), lfs), _mm_cmpeq_epi8(bytes, nul));
-    auto end_mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (end_mask == 0) continue;
-    const char* text_end = p + __builtin_ctz(end_mask);
-    auto lf_mask = static_cast<unsigned>(_mm_movemask_epi8(lfs));
-    if (lf_mask != 0) return {text_end, p + __builtin_ctz(lf_mask)};
-    return {text_end, find_lf(p + 16, end)};
-  }
-#endif
-  for (; p != end; ++p)
-    if (*p == '\r' || *p == '\n' || *p == '\0') return {p, find_lf(p, end)};
-  return {end, nullptr};
+  const char* text_end = find_text_end(begin, end);
+  return {text_end, find_lf(text_end, end)};
 }
 
 // The last LF in [begin, end), or nullptr.
