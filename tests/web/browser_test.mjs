@@ -92,9 +92,17 @@ async function openPage(url) {
     if (message.type() === "error") console.log(`console (${url}): ${message.text()}`);
   });
   await page.setViewport({ width: 1000, height: 900 });
-  const downloads = fs.mkdtempSync(path.join(work, "downloads-"));
+  // Chromium reserves a download's final name with an empty file before it
+  // writes the bytes, so a save is known to be over by its event, not its file.
+  const downloads = { dir: fs.mkdtempSync(path.join(work, "downloads-")), last: null,
+                      over: new Set() };
   const session = await page.createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await session.send("Browser.setDownloadBehavior",
+                     { behavior: "allow", downloadPath: downloads.dir, eventsEnabled: true });
+  session.on("Browser.downloadWillBegin", (event) => { downloads.last = event.guid; });
+  session.on("Browser.downloadProgress", (event) => {
+    if (event.state === "completed" || event.state === "canceled") downloads.over.add(event.guid);
+  });
   await page.goto(url);
   await page.waitForSelector("body[data-state=ready]", { timeout: 30000 });
   const requests = [];
@@ -120,11 +128,13 @@ async function runAndWait(page) {
 }
 
 async function saved(page, downloads) {
-  const file = path.join(downloads, reportName);
+  const file = path.join(downloads.dir, reportName);
   fs.rmSync(file, { force: true });
+  downloads.last = null;
   await page.click("#save");
-  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  return fs.existsSync(file) ? fs.readFileSync(file) : null;
+  const over = () => downloads.last !== null && downloads.over.has(downloads.last);
+  for (let i = 0; i < 200 && !over(); ++i) await new Promise((r) => setTimeout(r, 50));
+  return over() && fs.existsSync(file) ? fs.readFileSync(file) : null;
 }
 
 // One run on the page against the command line's.
