@@ -72,8 +72,13 @@ read_ahead::~read_ahead() {
 }
 
 void read_ahead::allocate(std::size_t count) {
-  for (; allocated_ < count; ++allocated_)
-    buffers_[allocated_].bytes = uninitialised_buffer(lf_room + carry_room_ + block_size_);
+  if (allocated_ >= count) return;
+  // Each buffer from a cache line's start.
+  std::size_t stride = (lf_room + carry_room_ + block_size_ + 63) / 64 * 64;
+  std::unique_ptr<char[]>& memory = count == 1 ? single_memory_ : ring_memory_;
+  memory = uninitialised_buffer(count * stride);
+  for (std::size_t i = 0; i < count; ++i) buffers_[i].bytes = memory.get() + i * stride;
+  allocated_ = count;
 }
 
 void read_ahead::start(byte_source& source, bool in_background,

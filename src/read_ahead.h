@@ -84,7 +84,7 @@ class read_ahead {
  private:
   // One block's memory (LFs, the carry room, the block) and what was read.
   struct buffer {
-    std::unique_ptr<char[]> bytes;
+    char* bytes = nullptr;  // in single_memory_ or ring_memory_
     std::optional<std::size_t> got;
     // Whoever claims the block first decides whether it is indexed: the
     // thread right after reading it, or the caller, which then searches the
@@ -107,8 +107,12 @@ class read_ahead {
   static constexpr std::size_t nothing_wanted = static_cast<std::size_t>(-1);
 
   char* block_start(std::size_t index) {
-    return buffers_[index].bytes.get() + lf_room + carry_room_;
+    return buffers_[index].bytes + lf_room + carry_room_;
   }
+  // Memory for the first `count` buffers (one, or the whole ring), in one
+  // piece: one allocation and one release rather than one a buffer, each a
+  // system call, and each release with a second thread alive an
+  // interruption of the other processor.
   void allocate(std::size_t count);
   // The thread's loop: fills free blocks of the current source in order.
   void read_in_background();
@@ -128,6 +132,11 @@ class read_ahead {
   std::size_t carry_room_;
   std::array<buffer, ring_size> buffers_;
   std::size_t allocated_ = 0;
+  // The buffers' memory. A ring allocated after a single buffer (a pipe
+  // read, then a file) leaves the single one be, so that no view of the
+  // input before is ever left pointing at freed memory.
+  std::unique_ptr<char[]> single_memory_;
+  std::unique_ptr<char[]> ring_memory_;
   byte_source* source_ = nullptr;
   byte_source* next_source_ = nullptr;  // queued, for start_queued()
   bool in_background_ = false;

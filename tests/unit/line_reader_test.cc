@@ -170,6 +170,9 @@ TEST(LineReader, GoesOnToAQueuedInputAsReadAheadOrNot) {
       {{"a\nb\n", true}, {"c\n", true}, {"d", true}},
       {{long_input, true}, {"x\n", true}, {long_input, true}, {"", true}, {"y\n", true}},
       {{"a\n", true}, {"b\n", false}, {"c\n", true}, {long_input, false}, {"d\n", true}},
+      // Read here first (one buffer), then ahead (the ring): the reader
+      // moves its blocks to the ring's memory between inputs.
+      {{long_input, false}, {long_input, true}, {"e", false}, {long_input, true}},
   };
   for (std::size_t run = 0; run < runs.size(); ++run) {
     line_reader reader(600);
