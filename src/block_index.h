@@ -46,6 +46,16 @@ struct block_index {
     from = static_cast<std::uint32_t>(first - start);
     return true;
   }
+  // Marks the line start `at` of the block at `start`, with the LFs in the
+  // block before it.
+  void add_mark(const char* start, const char* at, std::size_t line_ends) {
+    marks.push_back({static_cast<std::uint32_t>(at - start), static_cast<std::uint32_t>(line_ends)});
+  }
+  // The index is complete up to the line start `at`, with its LFs before.
+  void complete_to(const char* start, const char* at, std::size_t line_ends) {
+    end = static_cast<std::uint32_t>(at - start);
+    end_line_ends = static_cast<std::uint32_t>(line_ends);
+  }
 };
 
 }  // namespace tarnquill

@@ -17,8 +17,7 @@ void index_operator_lines(const char* start, std::size_t size, const callsign_fi
   const char* line = nullptr;
   const char* limit = nullptr;
   if (!index.begin(block_index::lines::operators, start, size, line, limit)) return;
-  std::uint32_t line_ends = 1;  // the block's first
-  auto offset = [&](const char* at) { return static_cast<std::uint32_t>(at - start); };
+  std::size_t line_ends = 1;  // the block's first
 
   // A batch of lines at a time: the filter words of all its keys are asked
   // for before any is read, so their cache misses overlap.
@@ -48,11 +47,10 @@ void index_operator_lines(const char* start, std::size_t size, const callsign_fi
     }
     for (std::size_t i = 0; i < count; ++i)
       if (marked[i] || (keyed[i] && filter.may_contain(hashes[i])))
-        index.marks.push_back({offset(starts[i]), line_ends + static_cast<std::uint32_t>(i)});
-    line_ends += static_cast<std::uint32_t>(count);
+        index.add_mark(start, starts[i], line_ends + i);
+    line_ends += count;
   }
-  index.end = offset(line);
-  index.end_line_ends = line_ends;
+  index.complete_to(start, line, line_ends);
 }
 
 }  // namespace tarnquill

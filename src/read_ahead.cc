@@ -37,20 +37,18 @@ void index_block(const char* start, std::size_t size, const event_texts& search,
   const char* limit = nullptr;
   if (!index.begin(block_index::lines::entries, start, size, from, limit)) return;
   std::size_t line_ends = 1;  // the block's first
-  auto offset = [&](const char* at) { return static_cast<std::uint32_t>(at - start); };
   while (from < limit && index.marks.size() < most) {
     const char* stop = find_event_line(from, limit, search, line_ends);
     if (stop == limit) {
       from = limit;
       break;
     }
-    index.marks.push_back({offset(stop), static_cast<std::uint32_t>(line_ends)});
+    index.add_mark(start, stop, line_ends);
     // On past that line: every line before `limit` ends in an LF.
     from = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(limit - stop))) + 1;
     ++line_ends;
   }
-  index.end = offset(from);
-  index.end_line_ends = static_cast<std::uint32_t>(line_ends);
+  index.complete_to(start, from, line_ends);
 }
 
 }  // namespace
@@ -109,7 +107,6 @@ void read_ahead::start(byte_source& source, bool in_background,
     std::lock_guard lock(mutex_);
     reading_ = &source;
     search_ = search;
-    forget_operator_filter();
     filled_.store(1);
     released_.store(0);
     source_done_ = bytes_in(first.got) == 0;
