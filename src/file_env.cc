@@ -58,6 +58,28 @@ bool identify(const std::string& name, file_id& id) {
 }
 #endif
 
+#ifndef _WIN32
+// A second descriptor of the file `opened` describes, opened by `name` for
+// writing, or -1. The report is emptied through it and it is closed at once.
+// On ext4, closing a file that was emptied by truncation writes its new
+// contents out to disk there and then (so that a crash cannot leave a
+// rewritten file empty), and emptying it on the next run waits for that
+// write: with a report of 85 MB, 40 ms at the close and 20 at the next
+// emptying. Closed while still empty, the second descriptor takes that
+// write-out with it, and the report is written and closed as a new file is.
+int open_again(const std::string& name, const struct stat& opened) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  // Renamed or replaced in between: not the file to empty.
+  if (::fstat(fd, &info) != 0 || info.st_dev != opened.st_dev || info.st_ino != opened.st_ino) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+#endif
+
 }  // namespace
 
 file_sink::file_sink(std::FILE* file, bool owned, bool close_borrowed)
@@ -71,14 +93,20 @@ file_sink::~file_sink() {
   if (file_ != nullptr && owned_) std::fclose(file_);
 }
 
-void file_sink::empty_meanwhile() {
+void file_sink::empty_meanwhile(int same_file) {
 #ifndef _WIN32
-  int fd = ::fileno(file_);
+  int fd = same_file >= 0 ? same_file : ::fileno(file_);
+  auto empty = [this, fd, same_file] {
+    emptied_ = ::ftruncate(fd, 0) == 0;
+    if (same_file >= 0 && ::close(same_file) != 0) emptied_ = false;
+  };
   try {
-    emptying_ = std::thread([this, fd] { emptied_ = ::ftruncate(fd, 0) == 0; });
+    emptying_ = std::thread(empty);
   } catch (const std::system_error&) {
-    emptied_ = ::ftruncate(fd, 0) == 0;  // no thread to be had: here, then
+    empty();  // no thread to be had: here, then
   }
+#else
+  (void)same_file;
 #endif
 }
 
@@ -170,7 +198,8 @@ std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
   }
   auto sink = std::make_unique<file_sink>(file, true);
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) sink->empty_meanwhile();
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    sink->empty_meanwhile(open_again(name, info));
   return sink;
 #else
   // Binary mode: the report's lines carry their own CR LF.

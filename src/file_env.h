@@ -29,11 +29,12 @@ class file_sink final : public byte_sink {
   void mark_failed() { failed_ = true; }
 
   // Empties the file (a regular file opened without truncating it) on a
-  // second thread; the first write, or the close, waits for that. A report
-  // file rewritten from empty is one the file system flushes to disk when it
-  // is closed, and emptying it again waits for that flush: milliseconds a
-  // run of the same command would otherwise wait before reading anything.
-  void empty_meanwhile();
+  // second thread; the first write, or the close, waits for that. Freeing
+  // a large report's pages takes milliseconds a run would otherwise wait
+  // before reading anything. With `same_file`, another descriptor of the
+  // same file (taken over and closed once the file is empty), the file is
+  // emptied through that one (see open_report).
+  void empty_meanwhile(int same_file = -1);
 
  private:
   // Waits for the emptying, if one is under way; false if it failed.

@@ -150,6 +150,15 @@ cp old-report.txt stale.txt
 tool "Alpha Club" -o stale.txt 2>/dev/null
 printf 'Total Alpha Club club score is 0\r\n' >want
 check "old report file, no inputs: only the total" cmp -s want stale.txt
+# Emptied in place, not replaced: the same file, its other names and its
+# mode (it is emptied through a second descriptor, closed at once).
+cp old-report.txt stale.txt
+chmod 600 stale.txt
+ln -f stale.txt stale-link.txt
+inode=$(stat -c %i stale.txt)
+tool "Alpha Club" -o stale.txt piped.txt 2>/dev/null
+check "old report file: the same file" test "$(stat -c %i:%a stale.txt)" = "$inode:600"
+check "old report file: its other name holds the new report" cmp -s from-file.txt stale-link.txt
 cp old-report.txt stale.txt
 tool "Alpha Club" -o stale.txt no-such-file.txt 2>/dev/null
 check "old report file, input missing: emptied, as a run that writes nothing" test ! -s stale.txt
