@@ -1,9 +1,11 @@
 #include "read_ahead.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <system_error>
 
+#include "fault_in.h"
 #include "operator_index.h"
 #include "text_search.h"
 
@@ -71,12 +73,11 @@ read_ahead::~read_ahead() {
 
 void read_ahead::allocate(std::size_t count) {
   if (allocated_ >= count) return;
-  // Each buffer from a cache line's start.
-  std::size_t stride = (lf_room + carry_room_ + block_size_ + 63) / 64 * 64;
   std::unique_ptr<char[]>& memory = count == 1 ? single_memory_ : ring_memory_;
-  memory = uninitialised_buffer(count * stride);
-  for (std::size_t i = 0; i < count; ++i) buffers_[i].bytes = memory.get() + i * stride;
+  memory = uninitialised_buffer(count * stride());
+  for (std::size_t i = 0; i < count; ++i) buffers_[i].bytes = memory.get() + i * stride();
   allocated_ = count;
+  if (count == ring_size) unbacked_ = 0;
 }
 
 void read_ahead::start(byte_source& source, bool in_background,
@@ -279,6 +280,17 @@ read_ahead::block read_ahead::hand_out(std::size_t index, std::string_view carry
   return {start, buffers_[index].got, nullptr};
 }
 
+void read_ahead::fault_in_ahead(std::size_t wanted) {
+  // The thread fills the buffer of block filled_ now: the buffers after it
+  // are backed one by one, for as long as the caller would wait anyway.
+  while (filled_.load() <= wanted) {
+    unbacked_ = std::max(unbacked_, filled_.load() + 1);
+    if (unbacked_ >= ring_size) return;
+    if (!fault_in(buffers_[unbacked_].bytes, stride())) unbacked_ = ring_size;  // never will
+    ++unbacked_;
+  }
+}
+
 const block_index* read_ahead::index_of(buffer& taken) {
   int state = buffer::open;
   // Claimed here first: no index, the caller searches.
@@ -306,6 +318,7 @@ read_ahead::block read_ahead::next(std::string_view carry) {
     std::size_t taken = taken_++;
     if (filled_.load() <= taken) {
       wanted_.store(taken);
+      fault_in_ahead(taken);
       if (!spin_until([&] { return filled_.load() > taken; })) {
         std::unique_lock lock(mutex_);
         caller_waits_ = true;

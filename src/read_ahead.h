@@ -106,6 +106,8 @@ class read_ahead {
   static constexpr std::size_t lf_room = 64;
   static constexpr std::size_t nothing_wanted = static_cast<std::size_t>(-1);
 
+  // Each buffer from a cache line's start.
+  std::size_t stride() const { return (lf_room + carry_room_ + block_size_ + 63) / 64 * 64; }
   char* block_start(std::size_t index) {
     return buffers_[index].bytes + lf_room + carry_room_;
   }
@@ -125,6 +127,10 @@ class read_ahead {
   static bool spin_until(Ready ready);
   static constexpr int spin_rounds = 4000;
   block hand_out(std::size_t index, std::string_view carry);
+  // While the caller waits for block `wanted`: backs the ring buffers the
+  // thread has not reached yet with pages, so that its first read into each
+  // is a copy alone (see fault_in.h). Once round the ring at most.
+  void fault_in_ahead(std::size_t wanted);
   // The index of a block just taken, when the thread made (or is making) it.
   const block_index* index_of(buffer& taken);
 
@@ -143,6 +149,8 @@ class read_ahead {
   bool ended_ = false;      // the end or an error was handed out
   std::size_t taken_ = 0;   // blocks of this source handed out
   std::size_t last_ = 0;    // the buffer handed out last
+  // The ring's buffers from here on may still be without pages (the caller's).
+  std::size_t unbacked_ = 0;
 
   // Shared with the thread, under mutex_. The thread holds the lock only to
   // take or record a block, never while it reads. The two counts are also
