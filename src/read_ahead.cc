@@ -172,14 +172,40 @@ void read_ahead::start_queued() {
 void read_ahead::index_operator_lines(const callsign_filter& filter) {
   if (!background()) return;
   auto copy = std::make_shared<const callsign_filter>(filter);
-  std::lock_guard lock(mutex_);
-  operator_filter_ = std::move(copy);
-  operator_source_ = source_;
+  {
+    std::lock_guard lock(mutex_);
+    operator_filter_ = std::move(copy);
+    operator_source_ = source_;
+    // The section's first blocks are often read ahead already (all of it,
+    // in a summary of a few megabytes), indexed for the entries or not at
+    // all: the thread, idle or nearly, goes over those again.
+    reindex_from_ = taken_;
+    reindex_wanted_.store(true);
+  }
+  work_.notify_one();
 }
 
 void read_ahead::forget_operator_filter() {
   operator_filter_.reset();
   operator_source_ = nullptr;
+  reindex_wanted_.store(false);
+}
+
+void read_ahead::index_again(std::size_t from, std::size_t to, const callsign_filter& filter) {
+  for (std::size_t filled = from; filled < to; ++filled) {
+    std::size_t index = filled % ring_size;
+    buffer& again = buffers_[index];
+    // This thread filled the block, and fills none while here.
+    std::size_t got = bytes_in(again.got);
+    if (got == 0) return;  // the source's end: the blocks after are the next source's
+    int state = again.state.load();
+    if (state == buffer::indexed && again.index.kind == block_index::lines::operators) continue;
+    if ((state == buffer::open || state == buffer::indexed) &&
+        again.state.compare_exchange_strong(state, buffer::indexing)) {
+      tarnquill::index_operator_lines(block_start(index), got, filter, block_size_ / 32, again.index);
+      again.state.store(buffer::indexed);
+    }
+  }
 }
 
 template <class Ready>
@@ -203,22 +229,38 @@ bool read_ahead::may_fill() const {
 void read_ahead::read_in_background() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!may_fill()) {
+    if (!may_fill() && !reindex_wanted_.load()) {
       // A block is usually handed back within microseconds: wait awake for
       // it. Past that, sleep until several are free, as waking a thread
       // costs more than reading a block.
       lock.unlock();
-      spin_until([&] { return filled_.load() < released_.load() + ring_size; });
+      spin_until([&] {
+        return filled_.load() < released_.load() + ring_size || reindex_wanted_.load();
+      });
       lock.lock();
-      if (!may_fill()) {
+      if (!may_fill() && !reindex_wanted_.load()) {
         thread_waits_ = true;
         work_.wait(lock, [&] {
-          return quit_ || (may_fill() && filled_ + wake_batch <= released_ + ring_size);
+          return quit_ || reindex_wanted_.load() ||
+                 (may_fill() && filled_ + wake_batch <= released_ + ring_size);
         });
         thread_waits_ = false;
       }
     }
     if (quit_) return;
+    if (reindex_wanted_.load()) {
+      reindex_wanted_.store(false);
+      std::size_t from = reindex_from_;
+      std::size_t to = filled_;
+      std::shared_ptr<const callsign_filter> filter = operator_filter_;
+      busy_ = true;
+      lock.unlock();
+      if (filter) index_again(from, to, *filter);
+      lock.lock();
+      busy_ = false;
+      if (caller_waits_) ready_.notify_one();
+      continue;
+    }
     if (source_done_) {
       // The current source has ended: on with the queued one.
       reading_ = queued_;
@@ -292,15 +334,22 @@ void read_ahead::fault_in_ahead(std::size_t wanted) {
 }
 
 const block_index* read_ahead::index_of(buffer& taken) {
-  int state = buffer::open;
-  // Claimed here first: no index, the caller searches.
-  if (taken.state.compare_exchange_strong(state, buffer::unindexed)) return nullptr;
-  // The thread is indexing it now: a few microseconds at most.
-  for (int round = 0; state == buffer::indexing; ++round) {
-    if (round >= spin_rounds) std::this_thread::yield();
-    state = taken.state.load();
+  for (int round = 0;; ++round) {
+    int state = taken.state.load();
+    if (state == buffer::open) {
+      // Claimed here first: no index, the caller searches.
+      if (taken.state.compare_exchange_strong(state, buffer::unindexed)) return nullptr;
+    } else if (state == buffer::indexed) {
+      // The caller's now: the thread never indexes it again.
+      if (taken.state.compare_exchange_strong(state, buffer::handed)) return &taken.index;
+    } else if (state == buffer::indexing) {
+      // The thread is indexing it now: a few microseconds (a whole block's
+      // worth when it indexes it again for the operators section).
+      if (round >= spin_rounds) std::this_thread::yield();
+    } else {
+      return nullptr;
+    }
   }
-  return state == buffer::indexed ? &taken.index : nullptr;
 }
 
 read_ahead::block read_ahead::next(std::string_view carry) {

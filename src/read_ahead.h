@@ -51,9 +51,11 @@ class read_ahead {
              const std::optional<event_texts>& search = std::nullopt);
   // Lets go of the source: once it returns, no thread touches it.
   void stop();
-  // From the next block the thread reads on, up to the current source's
-  // end, the thread indexes the operators section's lines with (a copy of)
-  // `filter` instead of indexing for the search. Nothing without a thread.
+  // From the next block handed out on, up to the current source's end, the
+  // thread indexes the operators section's lines with (a copy of) `filter`
+  // instead of indexing for the search: the blocks it reads from now on, and
+  // again those it has read ahead already and the caller has not taken yet.
+  // Nothing without a thread.
   void index_operator_lines(const callsign_filter& filter);
 
   // The source that comes after the current one, read ahead by the thread
@@ -89,8 +91,10 @@ class read_ahead {
     // Whoever claims the block first decides whether it is indexed: the
     // thread right after reading it, or the caller, which then searches the
     // block itself rather than wait. The thread leaves open the block the
-    // caller wants next (the thread being only just ahead, or behind).
-    enum claim : int { open, indexing, indexed, unindexed };
+    // caller wants next (the thread being only just ahead, or behind). An
+    // indexed block the caller has taken is `handed`: the thread may index
+    // again (for the operators section) only a block still `indexed`.
+    enum claim : int { open, indexing, indexed, unindexed, handed };
     std::atomic<int> state = unindexed;
     block_index index;
   };
@@ -133,6 +137,9 @@ class read_ahead {
   void fault_in_ahead(std::size_t wanted);
   // The index of a block just taken, when the thread made (or is making) it.
   const block_index* index_of(buffer& taken);
+  // The thread: indexes with `filter` the blocks from `from` up to `to` (or
+  // up to the source's end) that the caller has not taken yet.
+  void index_again(std::size_t from, std::size_t to, const callsign_filter& filter);
 
   std::size_t block_size_;
   std::size_t carry_room_;
@@ -165,6 +172,10 @@ class read_ahead {
   // Forgotten (under mutex_) whenever the caller goes on to another source.
   std::shared_ptr<const callsign_filter> operator_filter_;
   const byte_source* operator_source_ = nullptr;
+  // The blocks filled before the filter came, from reindex_from_ on, are to
+  // be indexed again with it. Also read without the lock, to wait awake.
+  std::atomic<bool> reindex_wanted_ = false;
+  std::size_t reindex_from_ = 0;
   void forget_operator_filter();
   std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
   std::atomic<std::size_t> released_ = 0;  // blocks handed back
