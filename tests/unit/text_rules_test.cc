@@ -8,6 +8,30 @@
 namespace tarnquill {
 namespace {
 
+// The first occurrence, as std::string_view::find finds it, in lines of
+// every length up to a few registers: the needle at each place, alone or
+// after near misses (its last byte, or all but its last byte), or absent.
+TEST(FindText, FirstOccurrenceAtEveryPlace) {
+  for (std::string_view needle : {"b", "ab", "Operators:", "Alpha Club", "aaab", "Twenty-char club nam"}) {
+    const std::string misses[] = {std::string(1, needle.back()),
+                                  std::string(needle.substr(0, needle.size() - 1))};
+    for (std::size_t size = 0; size <= 80; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (const std::string& miss : misses) {
+          std::string line(size, '.');
+          for (std::size_t i = 0; i + miss.size() <= at; i += miss.size() + 1) line.replace(i, miss.size(), miss);
+          if (at + needle.size() <= size) line.replace(at, needle.size(), needle);
+          const char* found = find_text(line.data(), line.data() + line.size(), needle);
+          std::size_t want = line.find(needle);
+          ASSERT_EQ(found == nullptr ? std::string::npos : static_cast<std::size_t>(found - line.data()),
+                    want)
+              << "needle \"" << needle << "\" in \"" << line << "\"";
+        }
+      }
+    }
+  }
+}
+
 TEST(TitleLine, LeadingIntegerOfAtLeast1991) {
   struct {
     const char* line;
