@@ -33,8 +33,8 @@ class file_sink final : public byte_sink {
   // a large report's pages takes milliseconds a run would otherwise wait
   // before reading anything. With `same_file`, another descriptor of the
   // same file (taken over and closed once the file is empty), the file is
-  // emptied through that one (see open_report).
-  void empty_meanwhile(int same_file = -1);
+  // emptied through that one (see open_report); with -1, through its own.
+  void empty_meanwhile(int same_file);
 
  private:
   // Waits for the emptying, if one is under way; false if it failed.

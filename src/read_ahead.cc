@@ -221,6 +221,8 @@ bool read_ahead::spin_until(Ready ready) {
   return ready();
 }
 
+bool read_ahead::has_work() const { return may_fill() || reindex_wanted_.load(); }
+
 bool read_ahead::may_fill() const {
   return quit_ || (reading_ != nullptr && (!source_done_ || queued_ != nullptr) &&
                    filled_ < released_ + ring_size);
@@ -229,7 +231,7 @@ bool read_ahead::may_fill() const {
 void read_ahead::read_in_background() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!may_fill() && !reindex_wanted_.load()) {
+    if (!has_work()) {
       // A block is usually handed back within microseconds: wait awake for
       // it. Past that, sleep until several are free, as waking a thread
       // costs more than reading a block.
@@ -238,7 +240,7 @@ void read_ahead::read_in_background() {
         return filled_.load() < released_.load() + ring_size || reindex_wanted_.load();
       });
       lock.lock();
-      if (!may_fill() && !reindex_wanted_.load()) {
+      if (!has_work()) {
         thread_waits_ = true;
         work_.wait(lock, [&] {
           return quit_ || reindex_wanted_.load() ||

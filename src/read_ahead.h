@@ -126,6 +126,8 @@ class read_ahead {
   bool background() const;
   // Under mutex_: the thread has a block to fill, or is to quit.
   bool may_fill() const;
+  // Under mutex_: that, or blocks to index again for the operators section.
+  bool has_work() const;
   // Waits awake a little for `ready`; false if it is still not.
   template <class Ready>
   static bool spin_until(Ready ready);
