@@ -55,20 +55,53 @@ bool is_multi_category(std::string_view category) {
          contains(category, "M/M") || contains(category, "Multi-Op");
 }
 
+namespace {
+
+// Every club entry is scored, so its score word is found sixteen bytes at a
+// time where there is SSE2: the space before the word is usually within
+// the first sixteen bytes looked at, and so is the space after it.
+
+// The position of the last space in entry[0, limit), or npos.
+std::size_t last_space_before(std::string_view entry, std::size_t limit) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; limit >= 16; limit -= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry.data() + limit - 16));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+    if (mask != 0) return limit - 16 + static_cast<std::size_t>(31 - __builtin_clz(mask));
+  }
+#endif
+  while (limit > 0)
+    if (entry[--limit] == ' ') return limit;
+  return std::string_view::npos;
+}
+
+// The position of the first space in entry[from, size), or its size.
+std::size_t first_space_from(std::string_view entry, std::size_t from) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; from + 16 <= entry.size(); from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry.data() + from));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (from < entry.size() && entry[from] != ' ') ++from;
+  return from;
+}
+
+}  // namespace
+
 std::optional<std::string_view> score_word(std::string_view entry,
                                            std::size_t score_col) {
   // An entry shorter than the score column: search from its end, as for an
   // entry that ends exactly there; nothing outside the line is ever read.
-  std::size_t at = score_col < entry.size() ? score_col : entry.size();
-  while (at == entry.size() || entry[at] != ' ') {
-    if (at == 0) return std::nullopt;
-    --at;
-  }
+  std::size_t limit = score_col < entry.size() ? score_col + 1 : entry.size();
+  std::size_t at = last_space_before(entry, limit);
+  if (at == std::string_view::npos) return std::nullopt;
   while (at < entry.size() && entry[at] == ' ') ++at;
   if (at == entry.size()) return std::nullopt;
-  std::size_t end = entry.find(' ', at);
-  if (end == std::string_view::npos) end = entry.size();
-  return entry.substr(at, end - at);
+  return entry.substr(at, first_space_from(entry, at) - at);
 }
 
 std::optional<std::uint64_t> gather_digits(std::string_view word) {

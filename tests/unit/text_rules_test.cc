@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -159,6 +160,42 @@ TEST(ScoreWord, SearchesLeftFromTheScoreColumn) {
     std::optional<std::string> word;
     if (got) word = std::string(*got);
     EXPECT_EQ(c.word, word) << '"' << c.entry << "\" at " << c.column;
+  }
+}
+
+// The rule spelled out byte by byte, for the test below.
+std::optional<std::string> score_word_by_bytes(const std::string& entry, std::size_t column) {
+  std::size_t at = std::min(column, entry.size());
+  while (at == entry.size() || entry[at] != ' ') {
+    if (at == 0) return std::nullopt;
+    --at;
+  }
+  while (at < entry.size() && entry[at] == ' ') ++at;
+  if (at == entry.size()) return std::nullopt;
+  return entry.substr(at, entry.find(' ', at) - at);
+}
+
+// Entries long enough to be searched sixteen bytes at a time, the space
+// before and after the word at every distance from the column, and the
+// column anywhere in and past the entry.
+TEST(ScoreWord, SameAsByteByByteInLongEntries) {
+  const std::string words[] = {"1,234,567", "7", "a-long-word-of-more-than-sixteen-bytes", ""};
+  for (const std::string& word : words) {
+    for (std::size_t lead = 0; lead <= 40; ++lead) {
+      for (std::size_t trail : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{17}, std::size_t{40}}) {
+        for (const char* tail : {"", "x", "Alpha Club"}) {
+          std::string entry = "Q1AA" + std::string(lead, ' ') + word + std::string(trail, ' ') + tail;
+          for (std::size_t column = 0; column <= entry.size() + 2; ++column) {
+            std::optional<std::string_view> got = score_word(entry, column);
+            std::optional<std::string> want = score_word_by_bytes(entry, column);
+            ASSERT_EQ(got.has_value(), want.has_value()) << '"' << entry << "\" at " << column;
+            if (want) {
+              ASSERT_EQ(*want, std::string(*got)) << '"' << entry << "\" at " << column;
+            }
+          }
+        }
+      }
+    }
   }
 }
 
