@@ -21,6 +21,12 @@ struct block_index {
   struct mark {
     std::uint32_t offset;      // a line start in the block
     std::uint32_t line_ends;   // the LFs in the block before it
+    // Among entries, the line as the reader's next() would cut it: its
+    // length up to and with its LF, and its text's (up to the first CR, LF
+    // or NUL), found by the thread that indexed the block while the line
+    // was in its cache; 0 when unknown (a line longer than one read).
+    std::uint16_t piece_length = 0;
+    std::uint16_t text_length = 0;
   };
   // The line starts, in order: every line that matters, and some that only
   // might (near `end`, or too long for one read, or let through by the
@@ -50,6 +56,12 @@ struct block_index {
   // block before it.
   void add_mark(const char* start, const char* at, std::size_t line_ends) {
     marks.push_back({static_cast<std::uint32_t>(at - start), static_cast<std::uint32_t>(line_ends)});
+  }
+  // The same, with the line's lengths (see mark).
+  void add_mark(const char* start, const char* at, std::size_t line_ends, std::size_t piece_length,
+                std::size_t text_length) {
+    marks.push_back({static_cast<std::uint32_t>(at - start), static_cast<std::uint32_t>(line_ends),
+                     static_cast<std::uint16_t>(piece_length), static_cast<std::uint16_t>(text_length)});
   }
   // The index is complete up to the line start `at`, with its LFs before.
   void complete_to(const char* start, const char* at, std::size_t line_ends) {

@@ -81,7 +81,8 @@ bool line_reader::next(std::string_view& text) {
     const char* start = data() + pos_;
     std::size_t limit = std::min(avail, max_line_bytes);
     std::size_t length = 0;
-    line_ends ends = find_line_ends(start, start + limit);
+    line_ends ends = cut_at_mark(start);
+    if (ends.lf == nullptr) ends = find_line_ends(start, start + limit);
     if (const char* lf = ends.lf) {
       length = static_cast<std::size_t>(lf - start) + 1;
     } else if (avail >= max_line_bytes) {
@@ -170,6 +171,15 @@ void line_reader::skip_rest() {
   }
   pos_ = end_;
   at_line_start_ = true;
+}
+
+line_ends line_reader::cut_at_mark(const char* start) const {
+  if (index_ != nullptr && next_mark_ < index_->marks.size()) {
+    const block_index::mark& mark = index_->marks[next_mark_];
+    if (mark.piece_length != 0 && carried_ + mark.offset == pos_)
+      return {start + mark.text_length, start + mark.piece_length - 1};
+  }
+  return {nullptr, nullptr};
 }
 
 void line_reader::prefetch_line(std::size_t offset) const {

@@ -158,6 +158,9 @@ class line_reader {
   // true when it stopped at a mark; false past the last one (at the part's
   // end). Before that part, `limit` is cut to where it starts.
   bool skip_by_index(std::size_t& limit);
+  // The line at the reader's position as the thread that indexed the block
+  // cut it, when the position is a mark it cut; else no LF.
+  line_ends cut_at_mark(const char* start) const;
   // Asks for the line at `offset` in the block to be fetched into the cache.
   void prefetch_line(std::size_t offset) const;
   static constexpr std::size_t prefetch_marks = 4;

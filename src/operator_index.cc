@@ -23,6 +23,7 @@ void index_operator_lines(const char* start, std::size_t size, const callsign_fi
   // for before any is read, so their cache misses overlap.
   constexpr std::size_t batch = 16;
   std::array<const char*, batch> starts;
+  std::array<const char*, batch> lfs;  // nullptr for a line longer than one read
   std::array<std::uint64_t, batch> hashes;
   std::array<bool, batch> keyed;
   std::array<bool, batch> marked;
@@ -39,6 +40,7 @@ void index_operator_lines(const char* start, std::size_t size, const callsign_fi
       std::string_view raw(line, static_cast<std::size_t>(lf - line));
       std::string_view key = operators_key(raw);
       starts[count] = line;
+      lfs[count] = long_line ? nullptr : lf;
       keyed[count] = !key.empty();
       hashes[count] = callsign_set::hash(key);
       filter.prefetch(hashes[count]);
@@ -46,8 +48,15 @@ void index_operator_lines(const char* start, std::size_t size, const callsign_fi
       line = lf + 1;
     }
     for (std::size_t i = 0; i < count; ++i)
-      if (marked[i] || (keyed[i] && filter.may_contain(hashes[i])))
+      if (!marked[i] && !(keyed[i] && filter.may_contain(hashes[i]))) {
+        continue;
+      } else if (lfs[i] == nullptr) {
         index.add_mark(start, starts[i], line_ends + i);
+      } else {
+        // Cut as the reader would cut it (see block_index::mark).
+        index.add_mark(start, starts[i], line_ends + i, static_cast<std::size_t>(lfs[i] - starts[i]) + 1,
+                       static_cast<std::size_t>(find_text_end(starts[i], lfs[i]) - starts[i]));
+      }
     line_ends += count;
   }
   index.complete_to(start, line, line_ends);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "entry_index.h"
 #include "fault_in.h"
 #include "operator_index.h"
 #include "text_search.h"
@@ -27,30 +28,6 @@ constexpr bool threads_available = true;
 // memory.
 [[gnu::noinline]] std::size_t bytes_in(const std::optional<std::size_t>& got) {
   return got.has_value() ? *got : 0;
-}
-
-// Finds, from each line start of the block's complete lines, where
-// find_event_line() would stop, as the scanner among entries would, and
-// notes it with its line count. At most `most` marks: past them the scanner
-// searches for itself.
-void index_block(const char* start, std::size_t size, const event_texts& search,
-                 std::size_t most, block_index& index) {
-  const char* from = nullptr;
-  const char* limit = nullptr;
-  if (!index.begin(block_index::lines::entries, start, size, from, limit)) return;
-  std::size_t line_ends = 1;  // the block's first
-  while (from < limit && index.marks.size() < most) {
-    const char* stop = find_event_line(from, limit, search, line_ends);
-    if (stop == limit) {
-      from = limit;
-      break;
-    }
-    index.add_mark(start, stop, line_ends);
-    // On past that line: every line before `limit` ends in an LF.
-    from = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(limit - stop))) + 1;
-    ++line_ends;
-  }
-  index.complete_to(start, from, line_ends);
 }
 
 }  // namespace
@@ -304,7 +281,7 @@ void read_ahead::read_in_background() {
       if (filter)
         tarnquill::index_operator_lines(block_start(index), *got, *filter, block_size_ / 32, into.index);
       else
-        index_block(block_start(index), *got, *search, block_size_ / 32, into.index);
+        index_entry_lines(block_start(index), *got, *search, block_size_ / 32, into.index);
       into.state.store(buffer::indexed);
     }
     lock.lock();

@@ -5,9 +5,11 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "callsign_set.h"
+#include "line_reader.h"
 #include "operator_index.h"
 #include "text_rules.h"
 
@@ -17,6 +19,9 @@ namespace {
 struct indexed {
   std::vector<std::string> marked;       // the lines marked, without their LF
   std::vector<std::uint32_t> line_ends;  // and the LFs before each
+  // and each one's cut: its length with its LF (0 when it comes in
+  // pieces) and its text's
+  std::vector<std::pair<std::size_t, std::size_t>> cuts;
   std::string_view from, end;            // what follows `from` and `end`
 };
 
@@ -29,6 +34,7 @@ indexed index_of(const std::string& block, const callsign_set& calls, std::size_
     std::string_view line = std::string_view(block).substr(mark.offset);
     result.marked.emplace_back(line.substr(0, line.find('\n')));
     result.line_ends.push_back(mark.line_ends);
+    result.cuts.emplace_back(mark.piece_length, mark.text_length);
   }
   result.from = std::string_view(block).substr(index.from);
   result.end = std::string_view(block).substr(index.end);
@@ -126,7 +132,13 @@ TEST(OperatorIndex, RandomLinesAgainstLookingEachUp) {
       if (matters) {
         ASSERT_TRUE(marked) << "round " << round << ", line " << i;
       }
-      if (marked) ++at;
+      if (!marked) continue;
+      // Cut as the reader cuts it: a whole line within one read, its text
+      // up to the first CR or NUL.
+      std::pair<std::size_t, std::size_t> cut{0, 0};
+      if (line.size() + 1 <= max_line_bytes) cut = {line.size() + 1, line_text(line).size()};
+      EXPECT_EQ(cut, got.cuts[at]) << "round " << round << ", line " << i;
+      ++at;
     }
     EXPECT_EQ(got.marked.size(), at) << "round " << round;
   }

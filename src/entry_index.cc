@@ -1,0 +1,39 @@
+#include "entry_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "line_reader.h"
+#include "text_search.h"
+
+namespace tarnquill {
+
+void index_entry_lines(const char* start, std::size_t size, const event_texts& search,
+                       std::size_t most, block_index& index) {
+  const char* from = nullptr;
+  const char* limit = nullptr;
+  if (!index.begin(block_index::lines::entries, start, size, from, limit)) return;
+  std::size_t line_ends = 1;  // the block's first
+  while (from < limit && index.marks.size() < most) {
+    const char* stop = find_event_line(from, limit, search, line_ends);
+    if (stop == limit) {
+      from = limit;
+      break;
+    }
+    // Every line before `limit` ends in an LF.
+    auto cut = find_line_ends(stop, stop + std::min(static_cast<std::size_t>(limit - stop), max_line_bytes));
+    if (cut.lf != nullptr) {
+      index.add_mark(start, stop, line_ends, static_cast<std::size_t>(cut.lf - stop) + 1,
+                     static_cast<std::size_t>(cut.text_end - stop));
+      from = cut.lf + 1;
+    } else {
+      // Longer than one read: the reader cuts it in pieces itself.
+      index.add_mark(start, stop, line_ends);
+      from = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(limit - stop))) + 1;
+    }
+    ++line_ends;
+  }
+  index.complete_to(start, from, line_ends);
+}
+
+}  // namespace tarnquill
