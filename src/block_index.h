@@ -21,10 +21,10 @@ struct block_index {
   struct mark {
     std::uint32_t offset;      // a line start in the block
     std::uint32_t line_ends;   // the LFs in the block before it
-    // Among entries, the line as the reader's next() would cut it: its
-    // length up to and with its LF, and its text's (up to the first CR, LF
-    // or NUL), found by the thread that indexed the block while the line
-    // was in its cache; 0 when unknown (a line longer than one read).
+    // The line as the reader's next() would cut it: its length up to and
+    // with its LF, and its text's (up to the first CR, LF or NUL), found by
+    // the thread that indexed the block while the line was in its cache;
+    // 0 when unknown (a line longer than one read).
     std::uint16_t piece_length = 0;
     std::uint16_t text_length = 0;
   };
