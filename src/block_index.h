@@ -53,15 +53,16 @@ struct block_index {
     return true;
   }
   // Marks the line start `at` of the block at `start`, with the LFs in the
-  // block before it.
-  void add_mark(const char* start, const char* at, std::size_t line_ends) {
-    marks.push_back({static_cast<std::uint32_t>(at - start), static_cast<std::uint32_t>(line_ends)});
-  }
-  // The same, with the line's lengths (see mark).
-  void add_mark(const char* start, const char* at, std::size_t line_ends, std::size_t piece_length,
-                std::size_t text_length) {
-    marks.push_back({static_cast<std::uint32_t>(at - start), static_cast<std::uint32_t>(line_ends),
-                     static_cast<std::uint16_t>(piece_length), static_cast<std::uint16_t>(text_length)});
+  // block before it and, given its `lf` (within one read of `at`), the
+  // line's cut: its text ends at `text_end`.
+  void add_mark(const char* start, const char* at, std::size_t line_ends,
+                const char* text_end = nullptr, const char* lf = nullptr) {
+    mark cut{static_cast<std::uint32_t>(at - start), static_cast<std::uint32_t>(line_ends)};
+    if (lf != nullptr) {
+      cut.piece_length = static_cast<std::uint16_t>(lf - at + 1);
+      cut.text_length = static_cast<std::uint16_t>(text_end - at);
+    }
+    marks.push_back(cut);
   }
   // The index is complete up to the line start `at`, with its LFs before.
   void complete_to(const char* start, const char* at, std::size_t line_ends) {

@@ -20,17 +20,14 @@ void index_entry_lines(const char* start, std::size_t size, const event_texts& s
       from = limit;
       break;
     }
-    // Every line before `limit` ends in an LF.
+    // Cut as the reader cuts it, within one read; a longer line it cuts in
+    // pieces itself. Every line before `limit` ends in an LF.
     auto cut = find_line_ends(stop, stop + std::min(static_cast<std::size_t>(limit - stop), max_line_bytes));
-    if (cut.lf != nullptr) {
-      index.add_mark(start, stop, line_ends, static_cast<std::size_t>(cut.lf - stop) + 1,
-                     static_cast<std::size_t>(cut.text_end - stop));
-      from = cut.lf + 1;
-    } else {
-      // Longer than one read: the reader cuts it in pieces itself.
-      index.add_mark(start, stop, line_ends);
-      from = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(limit - stop))) + 1;
-    }
+    index.add_mark(start, stop, line_ends, cut.text_end, cut.lf);
+    const char* lf = cut.lf != nullptr
+                         ? cut.lf
+                         : static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(limit - stop)));
+    from = lf + 1;
     ++line_ends;
   }
   index.complete_to(start, from, line_ends);

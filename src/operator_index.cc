@@ -47,16 +47,12 @@ void index_operator_lines(const char* start, std::size_t size, const callsign_fi
       marked[count] = long_line || is_marker_line(raw);
       line = lf + 1;
     }
-    for (std::size_t i = 0; i < count; ++i)
-      if (!marked[i] && !(keyed[i] && filter.may_contain(hashes[i]))) {
-        continue;
-      } else if (lfs[i] == nullptr) {
-        index.add_mark(start, starts[i], line_ends + i);
-      } else {
-        // Cut as the reader would cut it (see block_index::mark).
-        index.add_mark(start, starts[i], line_ends + i, static_cast<std::size_t>(lfs[i] - starts[i]) + 1,
-                       static_cast<std::size_t>(find_text_end(starts[i], lfs[i]) - starts[i]));
-      }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!marked[i] && !(keyed[i] && filter.may_contain(hashes[i]))) continue;
+      // Cut as the reader cuts it (see block_index::mark).
+      const char* text_end = lfs[i] != nullptr ? find_text_end(starts[i], lfs[i]) : nullptr;
+      index.add_mark(start, starts[i], line_ends + i, text_end, lfs[i]);
+    }
     line_ends += count;
   }
   index.complete_to(start, line, line_ends);

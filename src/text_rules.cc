@@ -59,7 +59,8 @@ namespace {
 
 // Every club entry is scored, so its score word is found sixteen bytes at a
 // time where there is SSE2: the space before the word is usually within
-// the first sixteen bytes looked at, and so is the space after it.
+// the first sixteen bytes looked at, and so is the space after it
+// (find_byte).
 
 // The position of the last space in entry[0, limit), or npos.
 std::size_t last_space_before(std::string_view entry, std::size_t limit) {
@@ -76,20 +77,6 @@ std::size_t last_space_before(std::string_view entry, std::size_t limit) {
   return std::string_view::npos;
 }
 
-// The position of the first space in entry[from, size), or its size.
-std::size_t first_space_from(std::string_view entry, std::size_t from) {
-#if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  for (; from + 16 <= entry.size(); from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry.data() + from));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
-    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  while (from < entry.size() && entry[from] != ' ') ++from;
-  return from;
-}
-
 }  // namespace
 
 std::optional<std::string_view> score_word(std::string_view entry,
@@ -101,7 +88,9 @@ std::optional<std::string_view> score_word(std::string_view entry,
   if (at == std::string_view::npos) return std::nullopt;
   while (at < entry.size() && entry[at] == ' ') ++at;
   if (at == entry.size()) return std::nullopt;
-  return entry.substr(at, first_space_from(entry, at) - at);
+  const char* word = entry.data() + at;
+  const char* space = find_byte(word, entry.data() + entry.size(), ' ');
+  return space != nullptr ? entry.substr(at, static_cast<std::size_t>(space - word)) : entry.substr(at);
 }
 
 std::optional<std::uint64_t> gather_digits(std::string_view word) {

@@ -19,25 +19,28 @@ const char* find_text(const char* begin, const char* end, std::string_view needl
 // `end`.
 const char* find_text_end(const char* begin, const char* end);
 
-// The first LF in [begin, end), or nullptr. Used on the short spans of one
-// line (at most 255 bytes), so it is inline: sixteen bytes at a time with
-// SSE2, plain memchr where there is none.
-inline const char* find_lf(const char* begin, const char* end) {
+// The first byte `c` in [begin, end), or nullptr. Used on the short spans
+// of one line (at most 255 bytes), so it is inline: sixteen bytes at a time
+// with SSE2, plain memchr where there is none.
+inline const char* find_byte(const char* begin, const char* end, char c) {
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i wanted = _mm_set1_epi8(c);
   const char* p = begin;
   for (; p + 16 <= end; p += 16) {
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted)));
     if (mask != 0) return p + __builtin_ctz(mask);
   }
   for (; p != end; ++p)
-    if (*p == '\n') return p;
+    if (*p == c) return p;
   return nullptr;
 #else
-  return static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+  return static_cast<const char*>(std::memchr(begin, c, static_cast<std::size_t>(end - begin)));
 #endif
 }
+
+// The first LF in [begin, end), or nullptr.
+inline const char* find_lf(const char* begin, const char* end) { return find_byte(begin, end, '\n'); }
 
 // Where a piece's text ends (its first CR, LF or NUL, or `end`) and its
 // first LF (or nullptr), in [begin, end): the LF is searched for from the
