@@ -2,8 +2,8 @@
 // read it while its bytes were still in that processor's cache, so the
 // scanner skips the lines between without reading their bytes. Among
 // entries, the marks are where find_event_line() would stop from each line
-// start between `from` and `end`; in the operators section, the lines whose
-// key the club's callsign filter lets through, and marker lines.
+// start between `from` and `end`; where the scanner has given a line filter
+// (the operators section), the lines it keeps (kept_index.h).
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ namespace tarnquill {
 
 struct block_index {
   // What the marks were found for.
-  enum class lines { entries, operators };
+  enum class lines { entries, kept };
   lines kind = lines::entries;
   struct mark {
     std::uint32_t offset;      // a line start in the block

@@ -57,11 +57,15 @@ class line_reader {
   // point at texts that outlive the reader.
   void index_lines(const event_texts& search) { indexed_search_ = search; }
   // From the next block it reads on to the current input's end, the thread
-  // reading ahead (if any) rules out the operators section's lines whose
-  // key `filter` rules out, block by block: take_lines() then passes over
-  // them without reading their bytes. Ask for it on reaching the section,
-  // once the input's callsigns are all known.
-  void index_operator_lines(const callsign_filter& filter) { blocks_.index_operator_lines(filter); }
+  // reading ahead (if any) rules out the lines `filter` does not keep,
+  // block by block: take_lines() then passes over them without reading
+  // their bytes. The filter is this input's: no other input's block is
+  // ever indexed with it.
+  void keep_lines(std::shared_ptr<const line_filter> filter) { blocks_.keep_lines(std::move(filter)); }
+
+  // Tells `schedule` of every hand-off between the reading thread and this
+  // one (tests; read_schedule.h).
+  void follow(read_schedule* schedule) { blocks_.follow(schedule); }
 
   // The next line's text; false at the end of the input or after a read
   // error, which failed() then tells.
@@ -171,11 +175,11 @@ template <class Take>
 void line_reader::take_lines(Take&& take) {
   std::array<std::string_view, batch_lines> batch;
   while (!failed_ && source_ != nullptr) {
-    // Where the thread reading ahead indexed the block's operator lines,
-    // the lines it ruled out are passed over and a line it marked is left
-    // to next(); before the indexed part, lines go in batches up to it.
+    // Where the thread reading ahead indexed the block with the input's line
+    // filter, the lines it ruled out are passed over and a line it kept is
+    // left to next(); before the indexed part, lines go in batches up to it.
     std::size_t limit = end_;
-    if (indexed_for(block_index::lines::operators) && skip_by_index(limit)) return;
+    if (indexed_for(block_index::lines::kept) && skip_by_index(limit)) return;
     const char* base = data();
     for (;;) {
       std::size_t lines = 0;

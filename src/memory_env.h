@@ -58,6 +58,8 @@ class memory_env final : public run_env {
   // Inputs are read ahead on a second thread and opened early, as regular
   // files are; or not, as pipes are not.
   bool read_ahead = true;
+  // The order the reading thread's hand-offs are to come in (tests).
+  read_schedule* follow = nullptr;
 
   std::unique_ptr<byte_source> open_input(const std::string& name) override {
     if (exhausting.count(name) != 0) throw std::bad_alloc();
@@ -87,6 +89,7 @@ class memory_env final : public run_env {
   byte_sink& standard_error() override { return err; }
 
   bool opens_promptly(const std::string& /*name*/) override { return read_ahead; }
+  read_schedule* schedule() override { return follow; }
 
   std::string file_identity(const std::string& name) override {
     return inputs.count(name) != 0 ? name : std::string();

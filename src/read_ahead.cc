@@ -7,7 +7,6 @@
 
 #include "entry_index.h"
 #include "fault_in.h"
-#include "operator_index.h"
 #include "text_search.h"
 
 namespace tarnquill {
@@ -60,6 +59,8 @@ void read_ahead::allocate(std::size_t count) {
 void read_ahead::start(byte_source& source, bool in_background,
                        const std::optional<event_texts>& search) {
   stop();
+  pass(hand_off::caller_starts, 0);
+  ++input_;
   source_ = &source;
   ended_ = false;
   taken_ = 0;
@@ -80,10 +81,12 @@ void read_ahead::start(byte_source& source, bool in_background,
   // stopped, so the first buffer is this thread's until it is published.
   buffer& first = buffers_[0];
   first.got = source.read(block_start(0), block_size_);
+  first.input = input_;
   first.state.store(buffer::unindexed);
   {
     std::lock_guard lock(mutex_);
     reading_ = &source;
+    reading_input_ = input_;
     search_ = search;
     filled_.store(1);
     released_.store(0);
@@ -102,7 +105,8 @@ void read_ahead::stop() {
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
     queued_ = nullptr;
-    forget_operator_filter();
+    kept_.reset();
+    reindex_wanted_.store(false);
     // A read under way finishes; what it read is dropped.
     caller_waits_ = true;
     ready_.wait(lock, [&] { return !busy_; });
@@ -130,56 +134,68 @@ void read_ahead::start_queued() {
   // gone on to the queued one yet, it does now, which frees the queue for
   // the source after.
   if (background()) {
+    pass(hand_off::caller_goes_on, taken_);
     {
       std::lock_guard lock(mutex_);
-      if (queued_ != nullptr) {
-        reading_ = queued_;
-        queued_ = nullptr;
-        source_done_ = false;
-      }
-      forget_operator_filter();
+      if (queued_ != nullptr) go_on_to_queued();
+      // The filter was this input's: no block of the next one is ever
+      // indexed with it (index_block()), and it is not wanted any more.
+      kept_.reset();
+      reindex_wanted_.store(false);
     }
     work_.notify_one();
   }
+  ++input_;
   source_ = next_source_;
   next_source_ = nullptr;
   ended_ = false;
 }
 
-void read_ahead::index_operator_lines(const callsign_filter& filter) {
+void read_ahead::go_on_to_queued() {
+  reading_ = queued_;
+  queued_ = nullptr;
+  source_done_ = false;
+  ++reading_input_;
+}
+
+void read_ahead::keep_lines(std::shared_ptr<const line_filter> filter) {
   if (!background()) return;
-  auto copy = std::make_shared<const callsign_filter>(filter);
+  pass(hand_off::caller_filters, taken_);
   {
     std::lock_guard lock(mutex_);
-    operator_filter_ = std::move(copy);
-    operator_source_ = source_;
-    // The section's first blocks are often read ahead already (all of it,
-    // in a summary of a few megabytes), indexed for the entries or not at
-    // all: the thread, idle or nearly, goes over those again.
+    kept_ = input_filter{input_, std::move(filter)};
+    // The blocks after the one the caller holds are often read ahead
+    // already (all of an input of a few megabytes), indexed for the search
+    // or not at all: the thread, idle or nearly, goes over those again.
     reindex_from_ = taken_;
     reindex_wanted_.store(true);
   }
   work_.notify_one();
 }
 
-void read_ahead::forget_operator_filter() {
-  operator_filter_.reset();
-  operator_source_ = nullptr;
-  reindex_wanted_.store(false);
+void read_ahead::index_block(std::size_t at, const std::optional<event_texts>& search,
+                             const std::optional<input_filter>& kept) {
+  buffer& claimed = buffers_[at];
+  std::size_t got = bytes_in(claimed.got);
+  if (kept && kept->input == claimed.input)
+    index_kept_lines(block_start(at), got, *kept->filter, block_size_ / 32, claimed.index);
+  else if (search)
+    index_entry_lines(block_start(at), got, *search, block_size_ / 32, claimed.index);
+  else
+    claimed.index = block_index{};  // an empty index: the caller reads every line
 }
 
-void read_ahead::index_again(std::size_t from, std::size_t to, const callsign_filter& filter) {
+void read_ahead::index_again(std::size_t from, std::size_t to, const input_filter& kept) {
   for (std::size_t filled = from; filled < to; ++filled) {
-    std::size_t index = filled % ring_size;
-    buffer& again = buffers_[index];
+    std::size_t at = filled % ring_size;
+    buffer& again = buffers_[at];
     // This thread filled the block, and fills none while here.
-    std::size_t got = bytes_in(again.got);
-    if (got == 0) return;  // the source's end: the blocks after are the next source's
+    if (again.input != kept.input || bytes_in(again.got) == 0) continue;
     int state = again.state.load();
-    if (state == buffer::indexed && again.index.kind == block_index::lines::operators) continue;
+    if (state == buffer::indexed && again.index.kind == block_index::lines::kept) continue;
     if ((state == buffer::open || state == buffer::indexed) &&
         again.state.compare_exchange_strong(state, buffer::indexing)) {
-      tarnquill::index_operator_lines(block_start(index), got, filter, block_size_ / 32, again.index);
+      index_block(at, std::nullopt, kept);
       again.state.store(buffer::indexed);
     }
   }
@@ -218,6 +234,12 @@ void read_ahead::read_in_background() {
       });
       lock.lock();
       if (!has_work()) {
+        std::size_t next = filled_;
+        lock.unlock();
+        pass(hand_off::thread_idles, next);
+        lock.lock();
+      }
+      if (!has_work()) {
         thread_waits_ = true;
         work_.wait(lock, [&] {
           return quit_ || reindex_wanted_.load() ||
@@ -231,38 +253,37 @@ void read_ahead::read_in_background() {
       reindex_wanted_.store(false);
       std::size_t from = reindex_from_;
       std::size_t to = filled_;
-      std::shared_ptr<const callsign_filter> filter = operator_filter_;
+      std::optional<input_filter> kept = kept_;
       busy_ = true;
       lock.unlock();
-      if (filter) index_again(from, to, *filter);
+      pass(hand_off::thread_indexes_again, from);
+      if (kept) index_again(from, to, *kept);
       lock.lock();
       busy_ = false;
       if (caller_waits_) ready_.notify_one();
       continue;
     }
-    if (source_done_) {
-      // The current source has ended: on with the queued one.
-      reading_ = queued_;
-      queued_ = nullptr;
-      source_done_ = false;
-    }
+    // The current source has ended: on with the queued one.
+    if (source_done_) go_on_to_queued();
     byte_source* source = reading_;
+    std::size_t input = reading_input_;
     std::size_t filling = filled_;
     std::size_t index = filling % ring_size;
     std::optional<event_texts> search = search_;
-    std::shared_ptr<const callsign_filter> filter;
-    if (operator_source_ == source) filter = operator_filter_;
+    std::optional<input_filter> kept = kept_;
     busy_ = true;
     lock.unlock();
+    pass(hand_off::thread_fills, filling);
     buffer& into = buffers_[index];
     std::optional<std::size_t> got = source->read(block_start(index), block_size_);
-    bool to_index = (search || filter) && bytes_in(got) != 0;
+    bool to_index = (search || (kept && kept->input == input)) && bytes_in(got) != 0;
     // Nobody else has this block yet: it can be readied without the lock.
+    into.input = input;
     into.state.store(to_index ? buffer::open : buffer::unindexed);
     lock.lock();
     // stop() clears reading_ before it waits for this read to finish.
-    bool kept = reading_ == source;
-    if (kept) {
+    bool published = reading_ == source;
+    if (published) {
       into.got = got;
       if (bytes_in(got) == 0) source_done_ = true;
       filled_.store(filling + 1);
@@ -274,14 +295,12 @@ void read_ahead::read_in_background() {
     // for this one): then the caller searches the block itself, and this
     // thread reads on. So while the thread is only just ahead, the two
     // share the search instead of the caller waiting for every index.
+    pass(hand_off::thread_indexes, filling);
     int open = buffer::open;
     bool wanted_next = wanted_.load() == filling || filling <= released_.load() + 1;
-    if (kept && to_index && !wanted_next &&
+    if (published && to_index && !wanted_next &&
         into.state.compare_exchange_strong(open, buffer::indexing)) {
-      if (filter)
-        tarnquill::index_operator_lines(block_start(index), *got, *filter, block_size_ / 32, into.index);
-      else
-        index_entry_lines(block_start(index), *got, *search, block_size_ / 32, into.index);
+      index_block(index, search, kept);
       into.state.store(buffer::indexed);
     }
     lock.lock();
@@ -344,6 +363,7 @@ read_ahead::block read_ahead::next(std::string_view carry) {
     buffers_[0].got = handed.got;
   } else {
     std::size_t taken = taken_++;
+    pass(hand_off::caller_takes, taken);
     if (filled_.load() <= taken) {
       wanted_.store(taken);
       fault_in_ahead(taken);
@@ -359,6 +379,7 @@ read_ahead::block read_ahead::next(std::string_view carry) {
     // The carried bytes lie in the block handed out before, still held.
     handed = hand_out(last_, carry);
     handed.index = index_of(buffers_[last_]);
+    pass(hand_off::caller_took, taken);
     bool wake = false;
     {
       std::lock_guard lock(mutex_);

@@ -12,6 +12,30 @@
 // or the input's end comes after every byte read before it, and the bytes of
 // the current block not yet used are carried in front of the next one, so a
 // line cut by a block's end reads as one line.
+//
+// What the reading thread may do, so that it never changes what a run
+// writes (each kept by the code's shape, not by a case of its own):
+//
+// 1. A block belongs to one input: the thread tags every block it fills
+//    with the number of the input it was read from; inputs are numbered in
+//    the order the caller reads them (start(), start_queued()).
+// 2. A block is indexed only for what the caller will use it for: for the
+//    search given to start(), the same for every input; or with a line
+//    filter, only when the filter was given for the block's own input. A
+//    filter travels with its input's number (input_filter), and
+//    index_block() is the one place a block is indexed.
+// 3. Whoever claims a block first decides whether it is indexed: the thread
+//    after reading it, or the caller on taking it, which then searches it
+//    itself. The claim is one atomic state a block:
+//      unindexed -> open      the thread has read it and may index it
+//      open -> indexing       the thread claims it (-> indexed when done)
+//      open -> unindexed      the caller claims it first: no index
+//      indexed -> indexing    the thread indexes it again with a filter
+//      indexed -> handed      the caller takes it: never indexed again
+//    A block's index is written only in `indexing`, by the thread, and read
+//    by the caller only once `handed`.
+// 4. The caller holds the block it took last; the thread fills only blocks
+//    handed back, at most ring_size ahead of the caller.
 #pragma once
 
 #include <array>
@@ -27,8 +51,9 @@
 #include <vector>
 
 #include "block_index.h"
-#include "callsign_filter.h"
 #include "event_search.h"
+#include "kept_index.h"
+#include "read_schedule.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -51,12 +76,14 @@ class read_ahead {
              const std::optional<event_texts>& search = std::nullopt);
   // Lets go of the source: once it returns, no thread touches it.
   void stop();
-  // From the next block handed out on, up to the current source's end, the
-  // thread indexes the operators section's lines with (a copy of) `filter`
-  // instead of indexing for the search: the blocks it reads from now on, and
-  // again those it has read ahead already and the caller has not taken yet.
-  // Nothing without a thread.
-  void index_operator_lines(const callsign_filter& filter);
+  // From the next block handed out on, up to the current input's end, the
+  // thread indexes the lines `filter` keeps instead of indexing for the
+  // search: the blocks of this input it reads from now on, and again those
+  // it has read ahead already and the caller has not taken yet. Never a
+  // block of another input. Nothing without a thread.
+  void keep_lines(std::shared_ptr<const line_filter> filter);
+  // Tells `schedule` of every hand-off from now on (tests; read_schedule.h).
+  void follow(read_schedule* schedule) { schedule_ = schedule; }
 
   // The source that comes after the current one, read ahead by the thread
   // as soon as the current one has ended, so a run of many small inputs
@@ -74,7 +101,8 @@ class read_ahead {
     // The bytes read into the block: 0 at the end of the input, nothing on a
     // read error.
     std::optional<std::size_t> got;
-    // The block's index for the search start() was given, or nothing.
+    // The block's index (for the search start() was given, or of the lines
+    // a filter kept), or nothing.
     const block_index* index = nullptr;
   };
   // The next block, with `carry` (the unused end of the block handed out
@@ -88,15 +116,17 @@ class read_ahead {
   struct buffer {
     char* bytes = nullptr;  // in single_memory_ or ring_memory_
     std::optional<std::size_t> got;
-    // Whoever claims the block first decides whether it is indexed: the
-    // thread right after reading it, or the caller, which then searches the
-    // block itself rather than wait. The thread leaves open the block the
-    // caller wants next (the thread being only just ahead, or behind). An
-    // indexed block the caller has taken is `handed`: the thread may index
-    // again (for the operators section) only a block still `indexed`.
+    std::size_t input = 0;  // the number of the input it was read from
+    // The claim (at the top of this file). The thread leaves open the block
+    // the caller wants next (the thread being only just ahead, or behind).
     enum claim : int { open, indexing, indexed, unindexed, handed };
     std::atomic<int> state = unindexed;
     block_index index;
+  };
+  // A line filter and the one input it was given for.
+  struct input_filter {
+    std::size_t input = 0;
+    std::shared_ptr<const line_filter> filter;
   };
   // Eight blocks ahead at most (2 MiB of 256 KiB blocks): enough to even
   // out the scanner's pace, which varies from block to block.
@@ -126,7 +156,7 @@ class read_ahead {
   bool background() const;
   // Under mutex_: the thread has a block to fill, or is to quit.
   bool may_fill() const;
-  // Under mutex_: that, or blocks to index again for the operators section.
+  // Under mutex_: that, or blocks to index again with a line filter.
   bool has_work() const;
   // Waits awake a little for `ready`; false if it is still not.
   template <class Ready>
@@ -139,10 +169,21 @@ class read_ahead {
   void fault_in_ahead(std::size_t wanted);
   // The index of a block just taken, when the thread made (or is making) it.
   const block_index* index_of(buffer& taken);
-  // The thread: indexes with `filter` the blocks from `from` up to `to` (or
-  // up to the source's end) that the caller has not taken yet.
-  void index_again(std::size_t from, std::size_t to, const callsign_filter& filter);
+  // The thread, having claimed the block in buffer `at`: indexes it with
+  // `kept` when that was given for the block's input, else for `search`.
+  // The one place a block is indexed.
+  void index_block(std::size_t at, const std::optional<event_texts>& search,
+                   const std::optional<input_filter>& kept);
+  // The thread: indexes again with `kept` the blocks of its input from
+  // `from` up to `to` that the caller has not taken yet.
+  void index_again(std::size_t from, std::size_t to, const input_filter& kept);
+  // Under mutex_: the thread goes on to the queued source.
+  void go_on_to_queued();
 
+  void pass(hand_off point, std::size_t number) {
+    if (schedule_ != nullptr) schedule_->at(point, number);
+  }
+  read_schedule* schedule_ = nullptr;
   std::size_t block_size_;
   std::size_t carry_room_;
   std::array<buffer, ring_size> buffers_;
@@ -156,6 +197,7 @@ class read_ahead {
   byte_source* next_source_ = nullptr;  // queued, for start_queued()
   bool in_background_ = false;
   bool ended_ = false;      // the end or an error was handed out
+  std::size_t input_ = 0;   // the number of the caller's current input
   std::size_t taken_ = 0;   // blocks of this source handed out
   std::size_t last_ = 0;    // the buffer handed out last
   // The ring's buffers from here on may still be without pages (the caller's).
@@ -169,16 +211,14 @@ class read_ahead {
   std::condition_variable ready_;  // the caller waits: a filled block, the thread idle
   byte_source* reading_ = nullptr;  // the source the thread fills blocks from
   byte_source* queued_ = nullptr;   // the one to go on with after it
+  std::size_t reading_input_ = 0;   // the number of the input reading_ is
   std::optional<event_texts> search_;  // what it indexes blocks for
-  // Or, for the blocks of operator_source_, the operators section's filter.
-  // Forgotten (under mutex_) whenever the caller goes on to another source.
-  std::shared_ptr<const callsign_filter> operator_filter_;
-  const byte_source* operator_source_ = nullptr;
+  // Or, for the blocks of its input, what the caller's filter keeps.
+  std::optional<input_filter> kept_;
   // The blocks filled before the filter came, from reindex_from_ on, are to
   // be indexed again with it. Also read without the lock, to wait awake.
   std::atomic<bool> reindex_wanted_ = false;
   std::size_t reindex_from_ = 0;
-  void forget_operator_filter();
   std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
   std::atomic<std::size_t> released_ = 0;  // blocks handed back
   // The block the caller waits for, or nothing_wanted.

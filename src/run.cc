@@ -143,6 +143,7 @@ int report_run::execute(const std::vector<std::string>& args) {
 int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
   scanner scan;
   line_reader reader(env_.block_size());
+  reader.follow(env_.schedule());
   reader.index_lines(entry_line_texts(report));
   bool next_queued = false;  // the next input is open, queued in the reader
   for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "read_schedule.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -32,6 +33,9 @@ class run_env {
   // the run may open an input before its turn; a pipe's opening can wait
   // for a writer.
   virtual bool opens_promptly(const std::string& /*name*/) { return false; }
+  // The order a test wants the reading thread's hand-offs in; none in a
+  // real run.
+  virtual read_schedule* schedule() { return nullptr; }
 };
 
 // Runs the tool on the arguments that follow the program name and returns

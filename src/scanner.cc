@@ -7,6 +7,7 @@
 
 #include "input_checks.h"
 #include "messages.h"
+#include "operator_index.h"
 #include "text_rules.h"
 
 namespace tarnquill {
@@ -201,7 +202,7 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
       else if (scan.state == scan_state::OPERATORS) {
         // The callsigns are final from here on: the thread reading ahead
         // can rule out most operator lines as it reads them.
-        if (!operators_indexed) reader.index_operator_lines(scan.callsigns.filter());
+        if (!operators_indexed) reader.keep_lines(std::make_shared<operator_lines>(scan.callsigns.filter()));
         operators_indexed = true;
         reader.take_lines([&](std::span<const std::string_view> lines, std::size_t first) {
           return take_operator_lines(scan, report, lines, first);

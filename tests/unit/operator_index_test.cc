@@ -27,8 +27,8 @@ struct indexed {
 
 indexed index_of(const std::string& block, const callsign_set& calls, std::size_t most = 8192) {
   block_index index;
-  index_operator_lines(block.data(), block.size(), calls.filter(), most, index);
-  EXPECT_EQ(block_index::lines::operators, index.kind);
+  index_kept_lines(block.data(), block.size(), operator_lines(calls.filter()), most, index);
+  EXPECT_EQ(block_index::lines::kept, index.kind);
   indexed result;
   for (const block_index::mark& mark : index.marks) {
     std::string_view line = std::string_view(block).substr(mark.offset);
