@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memory_env.h"
+#include "random_delays.h"
 #include "reference.h"
 
 namespace tarnquill::fuzz {
@@ -26,33 +27,47 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 std::string check_run(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return "";
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  bool to_file = (bytes[0] & 1) != 0;
-  std::size_t wanted = 1 + static_cast<std::size_t>((bytes[0] >> 1) & 3) % 3;
+  run_case c;
+  c.to_file = (bytes[0] & 1) != 0;
+  std::size_t wanted = 1 + static_cast<std::size_t>((bytes[0] >> 1) & 3);
   bytes.remove_prefix(1);
 
   std::size_t club_end = bytes.find('\x1e');
-  std::string club(bytes.substr(0, club_end));
-  std::vector<std::string> inputs;
+  c.club = bytes.substr(0, club_end);
   if (club_end == std::string_view::npos) {
-    inputs.emplace_back();
+    c.inputs.emplace_back();
   } else {
     std::string_view rest = bytes.substr(club_end + 1);
-    while (inputs.size() + 1 < wanted) {
+    while (c.inputs.size() + 1 < wanted) {
       std::size_t at = rest.find('\x1e');
       if (at == std::string_view::npos) break;
-      inputs.emplace_back(rest.substr(0, at));
+      c.inputs.emplace_back(rest.substr(0, at));
       rest.remove_prefix(at + 1);
     }
-    inputs.emplace_back(rest);
+    c.inputs.emplace_back(rest);
   }
 
+  // Bits 3-7 choose the block size, from the smallest there is to three
+  // times the 4 KiB the run looks at first, so that inputs span blocks and
+  // pass that look; the length, whether the inputs are read ahead on a
+  // second thread (the thread costs a run more than the rest of it, so
+  // half the runs go faster without), and the bytes, the delays there.
+  std::size_t step = static_cast<std::size_t>(data[0] >> 3);
+  c.block = 510 + step * step * 16;
+  c.read_ahead = size % 2 == 0;
+  random_delays delays(random_delays::seed_of(data, size));
+  c.schedule = &delays;
+  return check_case(c);
+}
+
+std::string check_case(const run_case& c) {
+  const std::string& club = c.club;
+  const std::vector<std::string>& inputs = c.inputs;
+  bool to_file = c.to_file;
   memory_env env;
-  // Bits 3-7 choose the block size, from the smallest there is up; the
-  // length, whether the inputs are read ahead on a second thread (the
-  // thread costs a run more than the rest of it, so half the runs go
-  // faster without).
-  env.blocks = 510 + static_cast<std::size_t>(data[0] >> 3) * 61;
-  env.read_ahead = size % 2 == 0;
+  env.blocks = c.block;
+  env.read_ahead = c.read_ahead;
+  env.follow = c.schedule;
   std::vector<std::string> args{club};
   if (to_file) args.insert(args.end(), {"-o", "report.txt"});
   for (std::size_t i = 0; i < inputs.size(); ++i) {
