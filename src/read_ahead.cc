@@ -167,6 +167,8 @@ void read_ahead::keep_lines(std::shared_ptr<const line_filter> filter) {
     // The blocks after the one the caller holds are often read ahead
     // already (all of an input of a few megabytes), indexed for the search
     // or not at all: the thread, idle or nearly, goes over those again.
+    // Worth 4.2 % on a 10 MB summary (5-6 % in three shorter series);
+    // nothing measurable on 100 MB, 1 GiB or a season.
     reindex_from_ = taken_;
     reindex_wanted_.store(true);
   }
@@ -342,7 +344,7 @@ const block_index* read_ahead::index_of(buffer& taken) {
       if (taken.state.compare_exchange_strong(state, buffer::handed)) return &taken.index;
     } else if (state == buffer::indexing) {
       // The thread is indexing it now: a few microseconds (a whole block's
-      // worth when it indexes it again for the operators section).
+      // worth when it indexes it again with a line filter).
       if (round >= spin_rounds) std::this_thread::yield();
     } else {
       return nullptr;

@@ -21,6 +21,9 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "tarnquill-web-"));
 const sample = path.join(root, "examples/sample-summary.txt");
 const second = path.join(root, "tests/e2e/fixtures/season2.txt");
 const binary = path.join(root, "tests/e2e/fixtures/random.bin");
+// Its operators section lists the club's stations, just past the 4 KiB the
+// run looks at first.
+const laterOperators = path.join(root, "tests/e2e/fixtures/later_operators.txt");
 const club = "Alpha Club";
 const reportName = "Alpha Club report.txt";
 
@@ -37,13 +40,13 @@ function check(what, ok, detail = "") {
 
 // What the command line writes for `tarnquill CLUB -o REPORT INPUT...`, run
 // in `work` on copies named as the page names them.
-function commandLine(inputs) {
+function commandLine(inputs, runClub = club) {
   const dir = fs.mkdtempSync(path.join(work, "cli-"));
   const names = inputs.map((input) => {
     fs.copyFileSync(input, path.join(dir, path.basename(input)));
     return path.basename(input);
   });
-  const run = spawnSync(tool, [club, "-o", reportName, ...names], { cwd: dir });
+  const run = spawnSync(tool, [runClub, "-o", reportName, ...names], { cwd: dir });
   const status = run.status;
   const stderr = run.stderr.toString("utf8");
   const reportPath = path.join(dir, reportName);
@@ -138,8 +141,8 @@ async function saved(page, downloads) {
 }
 
 // One run on the page against the command line's.
-async function compare(what, page, downloads, inputs) {
-  const expected = commandLine(inputs);
+async function compare(what, page, downloads, inputs, runClub = club) {
+  const expected = commandLine(inputs, runClub);
   await runAndWait(page);
   const bytes = await saved(page, downloads);
   check(`${what}: saved report is the command line's, byte for byte`,
@@ -241,6 +244,21 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   }
   check("keyboard: files, list buttons and Run are reachable",
         order.includes("files") && order.includes("down") && order.includes("run"), order.join(" "));
+  await page.close();
+}
+
+// Summaries with operators sections one after another: the page reads on
+// one thread, the command line on two, and both write the same report.
+{
+  const { page, downloads } = await openPage(siteUrl);
+  const northfield = "Northfield Contest Club";
+  await page.$eval("#club", (e) => { e.value = ""; });
+  await page.type("#club", northfield);
+  await choose(page, [sample, laterOperators]);
+  const expected = await compare("operators sections", page, downloads, [sample, laterOperators],
+                                 northfield);
+  check("operators sections: the second summary's operator lines are there",
+        expected.report.toString("latin1").includes("Q0NB   Q0NB"));
   await page.close();
 }
 
