@@ -37,6 +37,7 @@ read_ahead::read_ahead(std::size_t block_size, std::size_t carry_room)
 read_ahead::~read_ahead() {
   if constexpr (threads_available) {
     if (!thread_.joinable()) return;
+    pass(hand_off::caller_stops, taken_);
     {
       std::lock_guard lock(mutex_);
       quit_ = true;
@@ -102,6 +103,7 @@ bool read_ahead::background() const {
 
 void read_ahead::stop() {
   if (background()) {
+    pass(hand_off::caller_stops, taken_);
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
     queued_ = nullptr;
@@ -235,7 +237,7 @@ void read_ahead::read_in_background() {
         return filled_.load() < released_.load() + ring_size || reindex_wanted_.load();
       });
       lock.lock();
-      if (!has_work()) {
+      if (!has_work() && schedule_ != nullptr) {
         std::size_t next = filled_;
         lock.unlock();
         pass(hand_off::thread_idles, next);
@@ -381,7 +383,6 @@ read_ahead::block read_ahead::next(std::string_view carry) {
     // The carried bytes lie in the block handed out before, still held.
     handed = hand_out(last_, carry);
     handed.index = index_of(buffers_[last_]);
-    pass(hand_off::caller_took, taken);
     bool wake = false;
     {
       std::lock_guard lock(mutex_);
@@ -389,6 +390,7 @@ read_ahead::block read_ahead::next(std::string_view carry) {
       wake = thread_waits_ && filled_ + wake_batch <= taken + ring_size;
     }
     if (wake) work_.notify_one();
+    pass(hand_off::caller_took, taken);
   }
   if (bytes_in(handed.got) == 0) ended_ = true;
   return handed;

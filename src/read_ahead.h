@@ -27,10 +27,12 @@
 // 3. Whoever claims a block first decides whether it is indexed: the thread
 //    after reading it, or the caller on taking it, which then searches it
 //    itself. The claim is one atomic state a block:
-//      unindexed -> open      the thread has read it and may index it
-//      open -> indexing       the thread claims it (-> indexed when done)
+//      any -> open, unindexed the thread refills a block handed back: open
+//                             when it may be indexed
+//      open -> indexing       the thread claims it (-> indexed when done),
+//                             unless the caller wants it next
 //      open -> unindexed      the caller claims it first: no index
-//      indexed -> indexing    the thread indexes it again with a filter
+//      open, indexed -> indexing  the thread indexes it again with a filter
 //      indexed -> handed      the caller takes it: never indexed again
 //    A block's index is written only in `indexing`, by the thread, and read
 //    by the caller only once `handed`. Worth, against the thread indexing
@@ -202,7 +204,7 @@ class read_ahead {
   bool in_background_ = false;
   bool ended_ = false;      // the end or an error was handed out
   std::size_t input_ = 0;   // the number of the caller's current input
-  std::size_t taken_ = 0;   // blocks of this source handed out
+  std::size_t taken_ = 0;   // blocks handed out since start(), queued inputs' too
   std::size_t last_ = 0;    // the buffer handed out last
   // The ring's buffers from here on may still be without pages (the caller's).
   std::size_t unbacked_ = 0;
@@ -223,7 +225,7 @@ class read_ahead {
   // be indexed again with it. Also read without the lock, to wait awake.
   std::atomic<bool> reindex_wanted_ = false;
   std::size_t reindex_from_ = 0;
-  std::atomic<std::size_t> filled_ = 0;    // blocks of that source filled
+  std::atomic<std::size_t> filled_ = 0;    // blocks filled since start(), queued inputs' too
   std::atomic<std::size_t> released_ = 0;  // blocks handed back
   // The block the caller waits for, or nothing_wanted.
   std::atomic<std::size_t> wanted_ = nothing_wanted;

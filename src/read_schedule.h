@@ -15,7 +15,7 @@ namespace tarnquill {
 enum class hand_off {
   // The reading thread, about the block numbered in the call:
   thread_fills,          // about to read it from the input
-  thread_indexes,        // has handed it over, and is about to claim it for indexing
+  thread_indexes,        // has handed it over, and may claim it for indexing next
   thread_indexes_again,  // about to index again, from it, the blocks not yet taken
   thread_idles,          // has nothing to do and is about to sleep (the block it would fill next)
   // The scanner's thread:
@@ -24,6 +24,8 @@ enum class hand_off {
   caller_filters,     // about to give a line filter for the blocks from this one on
   caller_starts,      // starts a new input from its first block (numbering starts again)
   caller_goes_on,     // goes on to the queued input, whose first block is this one
+  caller_stops,       // lets go of the input (and of the thread, at the end):
+                      // a schedule must hold neither side from here on
 };
 
 class read_schedule {

@@ -47,9 +47,9 @@ std::string check_run(const std::uint8_t* data, std::size_t size) {
     c.inputs.emplace_back(rest);
   }
 
-  // Bits 3-7 choose the block size, from the smallest there is to three
-  // times the 4 KiB the run looks at first, so that inputs span blocks and
-  // pass that look; the length, whether the inputs are read ahead on a
+  // Bits 3-7 choose the block size, from the smallest there is to nearly
+  // four times the 4 KiB the run looks at first, so that inputs span blocks
+  // and pass that look; the length, whether the inputs are read ahead on a
   // second thread (the thread costs a run more than the rest of it, so
   // half the runs go faster without), and the bytes, the delays there.
   std::size_t step = static_cast<std::size_t>(data[0] >> 3);

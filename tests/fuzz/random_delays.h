@@ -2,7 +2,9 @@
 // the reading thread and the scanner: most points pass at once, some yield
 // the processor, spin a little or sleep up to a few hundred microseconds.
 // The delays come from a seed (the fuzz case's bytes, or a test's random
-// numbers), so a run lands on orderings a plain run seldom takes.
+// numbers) and the order in which the two sides reach their hand-offs, so a
+// run lands on orderings a plain run seldom takes (a seed does not replay
+// one exactly).
 #pragma once
 
 #include <atomic>

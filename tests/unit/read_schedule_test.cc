@@ -59,6 +59,12 @@ class history {
     auto* last = thread_last();
     return last != nullptr && last->first == hand_off::thread_idles;
   }
+  // Idle, and idle again since the scanner last gave this input a filter:
+  // done with all it could do.
+  bool thread_done() const {
+    return thread_idle() && (!seen_since_input(hand_off::caller_filters) ||
+                             thread_idle_after(hand_off::caller_filters));
+  }
   // Idle, and idle again since the scanner last reached `point`.
   bool thread_idle_after(hand_off point) const {
     for (std::size_t i = events_.size(); i-- > 0;) {
@@ -67,11 +73,10 @@ class history {
     }
     return false;
   }
-  // The thread has finished with `block`: it has gone on to a later one,
-  // or is busy indexing again for the operators section.
-  bool thread_past(std::size_t block) const {
+  // The thread is busy indexing again for the operators section.
+  bool thread_indexing_again() const {
     auto* last = thread_last();
-    return last != nullptr && (last->second > block || last->first == hand_off::thread_indexes_again);
+    return last != nullptr && last->first == hand_off::thread_indexes_again;
   }
   void add(hand_off point, std::size_t block) { events_.emplace_back(point, block); }
   void clear() { events_.clear(); }
@@ -91,9 +96,15 @@ class forced_schedule final : public read_schedule {
 
   void at(hand_off point, std::size_t block) override {
     std::unique_lock lock(mutex_);
-    if (point == hand_off::caller_starts) past_.clear();
+    // Once the reader lets go (an input ends early, or the run), nobody is
+    // held: the thread may be waiting for a block nobody will take.
+    if (point == hand_off::caller_stops) let_go_ = true;
+    if (point == hand_off::caller_starts) {
+      past_.clear();
+      let_go_ = false;
+    }
     if (!changed_.wait_for(lock, std::chrono::seconds(20),
-                           [&] { return may_go_(past_, point, block); }))
+                           [&] { return let_go_ || may_go_(past_, point, block); }))
     {
       // What happened up to here, to mend the rule.
       stuck_ = true;
@@ -115,6 +126,7 @@ class forced_schedule final : public read_schedule {
   std::condition_variable changed_;
   history past_;
   bool stuck_ = false;
+  bool let_go_ = false;
 };
 
 struct schedule_case {
@@ -130,19 +142,19 @@ const std::vector<schedule_case> schedules = {
     // filter given.
     {"thread far ahead",
      [](const history& h, hand_off point, std::size_t) {
-       if (point == hand_off::caller_takes || point == hand_off::caller_filters) return h.thread_idle();
-       if (point == hand_off::caller_goes_on)
-         return h.thread_idle() && (!h.seen_since_input(hand_off::caller_filters) ||
-                                    h.thread_idle_after(hand_off::caller_filters));
+       if (point == hand_off::caller_takes || point == hand_off::caller_filters ||
+           point == hand_off::caller_goes_on)
+         return h.thread_done();
        return true;
      }},
-    // The thread reads block b once the scanner holds b - 2, and the
-    // scanner takes b once the thread is done with it: the thread indexes
-    // every block before it is taken.
-    {"thread two ahead",
+    // The thread reads block b once the scanner has taken b - 3, and the
+    // scanner takes b once the thread reads b + 2: the thread, never the
+    // next block's reader, indexes every block before it is taken.
+    {"thread ahead, indexing",
      [](const history& h, hand_off point, std::size_t block) {
-       if (point == hand_off::thread_fills) return block < 2 || h.seen(hand_off::caller_took, block - 2);
-       if (point == hand_off::caller_takes) return h.thread_past(block) || h.thread_idle();
+       if (point == hand_off::thread_fills) return block < 3 || h.seen(hand_off::caller_took, block - 3);
+       if (point == hand_off::caller_takes)
+         return h.seen(hand_off::thread_fills, block + 2) || h.thread_idle() || h.thread_indexing_again();
        return true;
      }},
     // One block ahead: the scanner searches each block itself.
@@ -196,13 +208,13 @@ struct inputs_case {
   bool to_file;
 };
 
-// An input exactly `blocks` blocks long: its preamble padded.
+// An input of exactly `size` bytes (a whole number of blocks): its
+// preamble padded.
 std::string sized(summary_shape shape, std::size_t size) {
   std::string text = make_summary(shape);
+  EXPECT_LT(text.size() + 2, size);
   std::size_t first_block = text.find("~~~");
-  std::string pad;
-  while (text.size() + pad.size() + 2 < size) pad += "x";
-  if (text.size() + pad.size() + 2 == size) text.insert(first_block, pad + "\r\n");
+  text.insert(first_block, std::string(size - text.size() - 2, 'x') + "\r\n");
   return text;
 }
 
