@@ -206,6 +206,9 @@ struct inputs_case {
   std::vector<std::string> inputs;
   std::size_t block;
   bool to_file;
+  // The input whose read fails where its bytes end (its number), if any:
+  // the run ends there, with the next input already queued.
+  int unreadable = -1;
 };
 
 // An input of exactly `size` bytes (a whole number of blocks): its
@@ -256,6 +259,7 @@ std::vector<inputs_case> inputs_cases() {
        {make_summary({.seed = 23, .filler = 10, .last_lf = false}),
         make_summary({.seed = 24, .filler = 30, .last_lf = false}), small(25)},
        600, false},
+      {"a read error in the second of three", "Alpha Club", {small(26), large(27, 100), small(28)}, 1024, true, 1},
   };
 }
 
@@ -275,6 +279,7 @@ outcome run_case(const inputs_case& c, bool read_ahead, read_schedule* schedule)
   for (std::size_t i = 0; i < c.inputs.size(); ++i) {
     std::string name = "in" + std::to_string(i) + ".txt";
     env.inputs[name] = c.inputs[i];
+    if (static_cast<int>(i) == c.unreadable) env.unreadable.insert(name);
     args.push_back(name);
   }
   outcome got;
@@ -299,7 +304,7 @@ std::string first_difference(const std::string& want, const std::string& got) {
 TEST(ReadSchedule, EveryOrderingWritesWhatOneThreadWrites) {
   for (const inputs_case& c : inputs_cases()) {
     outcome plain = run_case(c, false, nullptr);
-    ASSERT_EQ(0, plain.status) << c.name;
+    ASSERT_EQ(c.unreadable < 0 ? 0 : 1, plain.status) << c.name;
     for (const schedule_case& s : schedules) {
       forced_schedule schedule(s.may_go);
       outcome threaded = run_case(c, true, &schedule);
