@@ -20,7 +20,7 @@ namespace {
 
 std::size_t stress_runs() {
   const char* runs = std::getenv("TARNQUILL_STRESS_RUNS");
-  return runs != nullptr ? std::strtoull(runs, nullptr, 10) : 150;
+  return runs != nullptr ? static_cast<std::size_t>(std::strtoull(runs, nullptr, 10)) : 150;
 }
 
 TEST(ReadStress, RandomDelaysNeverChangeTheRun) {
