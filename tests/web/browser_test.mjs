@@ -25,7 +25,8 @@ const binary = path.join(root, "tests/e2e/fixtures/random.bin");
 // run looks at first.
 const laterOperators = path.join(root, "tests/e2e/fixtures/later_operators.txt");
 const club = "Alpha Club";
-const reportName = "Alpha Club report.txt";
+// The page names the saved report after the club.
+const reportName = (runClub = club) => `${runClub} report.txt`;
 
 let failures = 0;
 let passes = 0;
@@ -46,10 +47,10 @@ function commandLine(inputs, runClub = club) {
     fs.copyFileSync(input, path.join(dir, path.basename(input)));
     return path.basename(input);
   });
-  const run = spawnSync(tool, [runClub, "-o", reportName, ...names], { cwd: dir });
+  const run = spawnSync(tool, [runClub, "-o", reportName(runClub), ...names], { cwd: dir });
   const status = run.status;
   const stderr = run.stderr.toString("utf8");
-  const reportPath = path.join(dir, reportName);
+  const reportPath = path.join(dir, reportName(runClub));
   return {
     status,
     report: fs.existsSync(reportPath) ? fs.readFileSync(reportPath) : Buffer.alloc(0),
@@ -130,8 +131,8 @@ async function runAndWait(page) {
   await page.waitForSelector("body[data-state=done]", { timeout: 120000 });
 }
 
-async function saved(page, downloads) {
-  const file = path.join(downloads.dir, reportName);
+async function saved(page, downloads, runClub = club) {
+  const file = path.join(downloads.dir, reportName(runClub));
   fs.rmSync(file, { force: true });
   downloads.last = null;
   await page.click("#save");
@@ -144,7 +145,7 @@ async function saved(page, downloads) {
 async function compare(what, page, downloads, inputs, runClub = club) {
   const expected = commandLine(inputs, runClub);
   await runAndWait(page);
-  const bytes = await saved(page, downloads);
+  const bytes = await saved(page, downloads, runClub);
   check(`${what}: saved report is the command line's, byte for byte`,
         bytes !== null && Buffer.compare(bytes, expected.report) === 0,
         bytes === null ? "nothing saved" : `${bytes.length} bytes, expected ${expected.report.length}`);
