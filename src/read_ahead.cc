@@ -107,8 +107,7 @@ void read_ahead::stop() {
     std::unique_lock lock(mutex_);
     reading_ = nullptr;
     queued_ = nullptr;
-    kept_.reset();
-    reindex_wanted_.store(false);
+    forget_filter();
     // A read under way finishes; what it read is dropped.
     caller_waits_ = true;
     ready_.wait(lock, [&] { return !busy_; });
@@ -142,8 +141,7 @@ void read_ahead::start_queued() {
       if (queued_ != nullptr) go_on_to_queued();
       // The filter was this input's: no block of the next one is ever
       // indexed with it (index_block()), and it is not wanted any more.
-      kept_.reset();
-      reindex_wanted_.store(false);
+      forget_filter();
     }
     work_.notify_one();
   }
@@ -158,6 +156,11 @@ void read_ahead::go_on_to_queued() {
   queued_ = nullptr;
   source_done_ = false;
   ++reading_input_;
+}
+
+void read_ahead::forget_filter() {
+  kept_.reset();
+  reindex_wanted_.store(false);
 }
 
 void read_ahead::keep_lines(std::shared_ptr<const line_filter> filter) {
@@ -274,13 +277,14 @@ void read_ahead::read_in_background() {
     std::size_t filling = filled_;
     std::size_t index = filling % ring_size;
     std::optional<event_texts> search = search_;
-    std::optional<input_filter> kept = kept_;
+    std::optional<input_filter> kept;
+    if (kept_ && kept_->input == input) kept = kept_;
     busy_ = true;
     lock.unlock();
     pass(hand_off::thread_fills, filling);
     buffer& into = buffers_[index];
     std::optional<std::size_t> got = source->read(block_start(index), block_size_);
-    bool to_index = (search || (kept && kept->input == input)) && bytes_in(got) != 0;
+    bool to_index = (search || kept) && bytes_in(got) != 0;
     // Nobody else has this block yet: it can be readied without the lock.
     into.input = input;
     into.state.store(to_index ? buffer::open : buffer::unindexed);

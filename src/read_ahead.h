@@ -185,6 +185,8 @@ class read_ahead {
   void index_again(std::size_t from, std::size_t to, const input_filter& kept);
   // Under mutex_: the thread goes on to the queued source.
   void go_on_to_queued();
+  // Under mutex_: the line filter is no one's any more.
+  void forget_filter();
 
   void pass(hand_off point, std::size_t number) {
     if (schedule_ != nullptr) schedule_->at(point, number);
