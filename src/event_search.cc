@@ -3,14 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_vectors.h"
 #include "event_search_kernel.h"
-
-#if defined(TARNQUILL_X86_SIMD)
-#include <emmintrin.h>
-#endif
-#if defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#endif
 
 namespace tarnquill {
 
@@ -19,57 +13,22 @@ namespace {
 using search_function = const char* (*)(const char*, const char*, const event_texts&,
                                          std::size_t&);
 
-// One byte at a time: the reference the vector versions are checked
-// against, and the version for processors this build has no vector code for.
-struct scalar_ops {
-  struct vec {
-    unsigned char byte;
-  };
-  static vec load(const char* p) { return {static_cast<unsigned char>(*p)}; }
-  static vec splat(char c) { return {static_cast<unsigned char>(c)}; }
-  static vec eq(vec a, vec b) { return {static_cast<unsigned char>(a.byte == b.byte)}; }
-  static vec both(vec a, vec b) { return {static_cast<unsigned char>(a.byte & b.byte)}; }
-  static vec either(vec a, vec b) { return {static_cast<unsigned char>(a.byte | b.byte)}; }
-  static kernel::bits mask(vec a) { return a.byte; }
-};
-
 const char* find_scalar(const char* from, const char* limit, const event_texts& search,
-                 std::size_t& line_ends) {
-  return kernel::find_event_line<scalar_ops>(from, limit, search, line_ends);
+                        std::size_t& line_ends) {
+  return kernel::find_event_line<vectors::scalar_ops>(from, limit, search, line_ends);
 }
 
 #if defined(TARNQUILL_X86_SIMD)
-struct sse2_ops {
-  using vec = __m128i;
-  static vec load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static vec splat(char c) { return _mm_set1_epi8(c); }
-  static vec eq(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
-  static vec both(vec a, vec b) { return _mm_and_si128(a, b); }
-  static vec either(vec a, vec b) { return _mm_or_si128(a, b); }
-  static kernel::bits mask(vec a) { return static_cast<unsigned>(_mm_movemask_epi8(a)); }
-};
-
 const char* find_sse2(const char* from, const char* limit, const event_texts& search,
-                 std::size_t& line_ends) {
-  return kernel::find_event_line<sse2_ops>(from, limit, search, line_ends);
+                      std::size_t& line_ends) {
+  return kernel::find_event_line<vectors::sse2_ops>(from, limit, search, line_ends);
 }
 #endif
 
 #if defined(__wasm_simd128__)
-// WebAssembly's 16-byte vectors, in browsers that have them.
-struct simd128_ops {
-  using vec = v128_t;
-  static vec load(const char* p) { return wasm_v128_load(p); }
-  static vec splat(char c) { return wasm_i8x16_splat(c); }
-  static vec eq(vec a, vec b) { return wasm_i8x16_eq(a, b); }
-  static vec both(vec a, vec b) { return wasm_v128_and(a, b); }
-  static vec either(vec a, vec b) { return wasm_v128_or(a, b); }
-  static kernel::bits mask(vec a) { return wasm_i8x16_bitmask(a); }
-};
-
 const char* find_simd128(const char* from, const char* limit, const event_texts& search,
                          std::size_t& line_ends) {
-  return kernel::find_event_line<simd128_ops>(from, limit, search, line_ends);
+  return kernel::find_event_line<vectors::simd128_ops>(from, limit, search, line_ends);
 }
 #endif
 
@@ -118,6 +77,10 @@ const char* event_search_in_use() {
   return "unknown";
 }
 
+const char* line_search_in_use() {
+  return vectors::line_vectors() ? vectors::line_ops_name : "scalar";
+}
+
 const char* use_event_search_from_environment() {
   const char* name = std::getenv("TARNQUILL_SEARCH");
   if (name == nullptr || *name == '\0' || use_event_search(name)) return nullptr;
@@ -128,6 +91,8 @@ bool use_event_search(const char* name) {
   for (const version& v : versions) {
     if (v.usable && std::strcmp(v.name, name) == 0) {
       chosen = v.find;
+      // The searches within a line go with it: vectors, or none at all.
+      vectors::line_vectors_wanted = std::strcmp(name, "scalar") != 0;
       return true;
     }
   }

@@ -42,6 +42,10 @@ std::size_t event_search_versions(const char** names, std::size_t room);
 bool use_event_search(const char* name);
 // The name of the version find_event_line() runs now.
 const char* event_search_in_use();
+// The searches within one line (text_search.h) follow the choice: vectors
+// of 16 bytes ("sse2", "simd128") with any vector version of the block
+// search, none ("scalar") with "scalar". The name of what they run now.
+const char* line_search_in_use();
 // Uses the version TARNQUILL_SEARCH names, when it is set: how the tests run
 // each version (a choice of speed only: every version finds the same lines).
 // Returns the name when this build or processor lacks that version, so the

@@ -14,11 +14,10 @@
 #include <cstring>
 
 #include "event_search.h"
+#include "line_read.h"
 
 namespace tarnquill::kernel {
 namespace {
-
-constexpr std::size_t max_piece = 255;
 
 // Masks hold one bit a byte position, at most 64.
 using bits = unsigned long long;
@@ -79,7 +78,7 @@ const char* find_lines(const char* from, const char* limit, const char* const* t
     if (ends != 0) {
       line_ends += bit_count(ends);
       line = p + highest_bit(ends) + 1;
-    } else if (static_cast<std::size_t>(p + width - line) >= max_piece + 1 - width) {
+    } else if (static_cast<std::size_t>(p + width - line) >= max_line_bytes + 1 - width) {
       // A line with no LF in this register may be longer than one read: a
       // line of 255 bytes or more always gets here in the register before
       // its LF (and one a little shorter may too), and goes line by line.
@@ -101,7 +100,7 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
   for (std::size_t i = 0; i < search.count && i < 2; ++i) {
     std::size_t size = search.sizes[i];
     if (size == 0) return from;  // an empty text is in every line
-    if (size > max_piece) continue;
+    if (size > max_line_bytes) continue;
     texts[count] = search.texts[i];
     sizes[count] = size;
     if (size > reach) reach = size;

@@ -16,14 +16,12 @@
 #include <string_view>
 
 #include "event_search.h"
+#include "line_read.h"
 #include "read_ahead.h"
 #include "streams.h"
 #include "text_search.h"
 
 namespace tarnquill {
-
-// The most bytes one read of a line takes.
-inline constexpr std::size_t max_line_bytes = 255;
 
 // The text of one raw line: up to its first CR, LF or NUL.
 std::string_view line_text(std::string_view raw);

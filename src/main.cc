@@ -1,6 +1,7 @@
 // tarnquill CLUB [-o REPORT] INPUT...
 // Writes one club's part of contest score summaries, and its total score.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "TARNQUILL_SEARCH: no block search \"%s\" on this processor\n", search);
     return 1;
   }
+  // And they check that the version asked for is the one that runs.
+  if (const char* show = std::getenv("TARNQUILL_SHOW_SEARCH"); show != nullptr && *show != '\0')
+    std::fprintf(stderr, "TARNQUILL_SEARCH: blocks %s, lines %s\n", tarnquill::event_search_in_use(),
+                 tarnquill::line_search_in_use());
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     tarnquill::file_env env(stdout_open);

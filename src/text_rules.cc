@@ -58,20 +58,21 @@ bool is_multi_category(std::string_view category) {
 namespace {
 
 // Every club entry is scored, so its score word is found sixteen bytes at a
-// time where there is SSE2: the space before the word is usually within
-// the first sixteen bytes looked at, and so is the space after it
+// time where the build has vectors: the space before the word is usually
+// within the first sixteen bytes looked at, and so is the space after it
 // (find_byte).
 
 // The position of the last space in entry[0, limit), or npos.
 std::size_t last_space_before(std::string_view entry, std::size_t limit) {
-#if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  for (; limit >= 16; limit -= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry.data() + limit - 16));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
-    if (mask != 0) return limit - 16 + static_cast<std::size_t>(31 - __builtin_clz(mask));
+  using ops = vectors::line_ops;
+  if (vectors::line_vectors()) {
+    const ops::vec space = ops::splat(' ');
+    for (; limit >= vectors::line_width; limit -= vectors::line_width) {
+      std::size_t at = limit - vectors::line_width;
+      if (vectors::bits spaces = ops::mask(ops::eq(ops::load(entry.data() + at), space)); spaces != 0)
+        return at + vectors::highest_bit(spaces);
+    }
   }
-#endif
   while (limit > 0)
     if (entry[--limit] == ' ') return limit;
   return std::string_view::npos;

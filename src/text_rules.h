@@ -11,10 +11,6 @@
 
 #include "text_search.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tarnquill {
 
 // True when `line` holds `text` anywhere (an empty text is everywhere).
@@ -39,19 +35,17 @@ inline bool is_marker_line(std::string_view line) {
 // give the same key as its text.
 // Inline: the operators section asks it of every line.
 inline std::string_view operators_key(std::string_view line) {
-#if defined(__SSE2__)
-  // Operator lines are looked up by the hundred thousand: a key that starts
-  // at the first byte and ends within sixteen is found with one comparison
-  // of sixteen bytes at once.
-  if (line.size() >= 16 && line[0] != ' ') {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
-    const __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (mask != 0) return line.substr(0, static_cast<std::size_t>(__builtin_ctz(mask)));
+  using ops = vectors::line_ops;
+  if (vectors::line_vectors() && line.size() >= vectors::line_width && line[0] != ' ') {
+    // Operator lines are looked up by the hundred thousand: a key that
+    // starts at the first byte and ends within sixteen is found with one
+    // comparison of sixteen bytes at once.
+    const ops::vec bytes = ops::load(line.data());
+    const vectors::bits ends =
+        ops::mask(ops::either(ops::either(ops::eq(bytes, ops::splat(' ')), ops::eq(bytes, ops::splat('\r'))),
+                              ops::either(ops::eq(bytes, ops::splat('\n')), ops::eq(bytes, ops::splat('\0')))));
+    if (ends != 0) return line.substr(0, vectors::lowest_bit(ends));
   }
-#endif
   // Every byte that ends the key is at most a space, so most bytes are
   // settled by one comparison.
   auto key_end = [](char c) {

@@ -9,48 +9,50 @@ const char* find_text(const char* begin, const char* end, std::string_view needl
   if (k == 0) return begin;
   if (k > static_cast<std::size_t>(end - begin)) return nullptr;
   // Only lines are searched here (whole blocks go through the block search):
-  // memchr finds the needle's last byte, in this format usually the rarer
-  // end (the ":" of "Operators:", the lower-case end of a club name among
-  // upper-case callsigns and digits), and the rest is compared where it is.
-  const char* p = begin + (k - 1);
-  while (p < end) {
-    p = static_cast<const char*>(std::memchr(p, needle.back(), static_cast<std::size_t>(end - p)));
+  // find the needle's last byte, in this format usually the rarer end (the
+  // ":" of "Operators:", the lower-case end of a club name among upper-case
+  // callsigns and digits), and compare the rest where it is.
+  for (const char* p = begin + (k - 1); p < end; ++p) {
+    p = find_byte(p, end, needle.back());
     if (p == nullptr) return nullptr;
     if (std::memcmp(p - (k - 1), needle.data(), k - 1) == 0) return p - (k - 1);
-    ++p;
   }
   return nullptr;
 }
 
 const char* find_text_end(const char* begin, const char* end) {
+  using ops = vectors::line_ops;
   const char* p = begin;
-#if defined(__SSE2__)
-  // Lines are short, and most end in CR LF: sixteen bytes at a time.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  for (; p + 16 <= end; p += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                _mm_cmpeq_epi8(bytes, nul));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (mask != 0) return p + __builtin_ctz(mask);
+  if (vectors::line_vectors()) {
+    // Lines are short, and most end in CR LF: sixteen bytes at a time.
+    const ops::vec cr = ops::splat('\r'), lf = ops::splat('\n'), nul = ops::splat('\0');
+    for (; p + vectors::line_width <= end; p += vectors::line_width) {
+      ops::vec bytes = ops::load(p);
+      vectors::bits ends =
+          ops::mask(ops::either(ops::either(ops::eq(bytes, cr), ops::eq(bytes, lf)), ops::eq(bytes, nul)));
+      if (ends != 0) return p + vectors::lowest_bit(ends);
+    }
   }
-#endif
   for (; p != end; ++p)
     if (*p == '\r' || *p == '\n' || *p == '\0') return p;
   return end;
 }
 
 const char* find_last_lf(const char* begin, const char* end) {
-#if defined(__GLIBC__)
-  return static_cast<const char*>(memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-#else
-  for (const char* p = end; p != begin;) {
-    if (*--p == '\n') return p;
+  using ops = vectors::line_ops;
+  const char* p = end;
+  if (vectors::line_vectors()) {
+    // A block's last LF is seldom more than a line from its end.
+    const ops::vec lf = ops::splat('\n');
+    for (; p - begin >= static_cast<std::ptrdiff_t>(vectors::line_width); p -= vectors::line_width) {
+      const char* at = p - vectors::line_width;
+      if (vectors::bits ends = ops::mask(ops::eq(ops::load(at), lf)); ends != 0)
+        return at + vectors::highest_bit(ends);
+    }
   }
+  while (p != begin)
+    if (*--p == '\n') return p;
   return nullptr;
-#endif
 }
 
 }  // namespace tarnquill

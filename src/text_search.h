@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "byte_vectors.h"
 
 namespace tarnquill {
 
@@ -21,22 +19,20 @@ const char* find_text_end(const char* begin, const char* end);
 
 // The first byte `c` in [begin, end), or nullptr. Used on the short spans
 // of one line (at most 255 bytes), so it is inline: sixteen bytes at a time
-// with SSE2, plain memchr where there is none.
+// where the build has vectors, one at a time in the search version
+// "scalar".
 inline const char* find_byte(const char* begin, const char* end, char c) {
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(c);
+  using ops = vectors::line_ops;
   const char* p = begin;
-  for (; p + 16 <= end; p += 16) {
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted)));
-    if (mask != 0) return p + __builtin_ctz(mask);
+  if (vectors::line_vectors()) {
+    const ops::vec wanted = ops::splat(c);
+    for (; p + vectors::line_width <= end; p += vectors::line_width)
+      if (vectors::bits mask = ops::mask(ops::eq(ops::load(p), wanted)); mask != 0)
+        return p + vectors::lowest_bit(mask);
   }
   for (; p != end; ++p)
     if (*p == c) return p;
   return nullptr;
-#else
-  return static_cast<const char*>(std::memchr(begin, c, static_cast<std::size_t>(end - begin)));
-#endif
 }
 
 // The first LF in [begin, end), or nullptr.

@@ -20,6 +20,17 @@ if [[ -n ${TARNQUILL_SEARCH:-} ]] &&
   echo "end-to-end with the $TARNQUILL_SEARCH block search: skipped, not on this processor"
   exit 77
 fi
+# And the version asked for is the one that runs, the searches within a
+# line with it (none of their vectors in "scalar").
+if [[ -n ${TARNQUILL_SEARCH:-} ]]; then
+  want="blocks $TARNQUILL_SEARCH, lines"
+  [[ $TARNQUILL_SEARCH == scalar ]] && want+=" scalar"
+  ran=$(TARNQUILL_SHOW_SEARCH=1 "${runner[@]}" "$tool" 2>&1 | sed -n 's/^TARNQUILL_SEARCH: //p' | tr -d '\r')
+  if [[ $ran != "$want"* ]]; then
+    echo "FAILED: TARNQUILL_SEARCH=$TARNQUILL_SEARCH, but the executable ran: ${ran:-no version named}"
+    exit 1
+  fi
+fi
 
 passed=0 failed=0
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; s=${s%"${s##*[![:space:]]}"}; printf '%s' "$s"; }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "event_search.h"
+#include "text_rules.h"
+#include "text_search.h"
 #include "scan_helpers.h"
 
 namespace tarnquill {
@@ -56,6 +58,48 @@ TEST(FastPath, EverySearchVersionIsTested) {
   }
   EXPECT_FALSE(use_event_search("no such version"));
   EXPECT_EQ(versions.front(), event_search_in_use());
+  use_event_search(before.c_str());
+}
+
+// The searches within a line follow the version: "scalar" runs none of
+// their vector paths, any other runs them where the build has them; each
+// finds what a plain loop finds, at every length and place.
+TEST(FastPath, LineSearchesFollowTheVersion) {
+  const std::string before = event_search_in_use();
+  auto plain_find = [](const std::string& s, std::size_t from, auto is_wanted) -> std::size_t {
+    for (std::size_t i = from; i < s.size(); ++i)
+      if (is_wanted(s[i])) return i;
+    return s.size();
+  };
+  for (const std::string& version : search_versions()) {
+    ASSERT_TRUE(use_event_search(version.c_str()));
+    std::string lines = line_search_in_use();
+    EXPECT_EQ(version == "scalar", lines == "scalar") << version << " search, lines " << lines;
+    for (std::size_t size = 0; size <= 70; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (char c : {'\n', '\r', '\0', ' '}) {
+          std::string s(size, 'x');
+          if (at < size) s[at] = c;
+          if (at + 20 < size) s[at + 20] = c;  // a second one, after the first
+          const char* b = s.data();
+          const char* e = b + s.size();
+          std::size_t first = plain_find(s, 0, [&](char x) { return x == c; });
+          const char* byte = find_byte(b, e, c);
+          ASSERT_EQ(first, byte == nullptr ? s.size() : static_cast<std::size_t>(byte - b)) << version;
+          std::size_t text_end = plain_find(s, 0, [](char x) { return x == '\r' || x == '\n' || x == '\0'; });
+          ASSERT_EQ(text_end, static_cast<std::size_t>(find_text_end(b, e) - b)) << version;
+          std::size_t last = s.rfind('\n');
+          const char* last_lf = find_last_lf(b, e);
+          ASSERT_EQ(last, last_lf == nullptr ? std::string::npos : static_cast<std::size_t>(last_lf - b))
+              << version;
+          // A key's leading spaces are its own.
+          std::size_t key_end = plain_find(s, plain_find(s, 0, [](char x) { return x != ' '; }),
+                                           [](char x) { return x == ' ' || x == '\r' || x == '\n' || x == '\0'; });
+          ASSERT_EQ(key_end, operators_key(s).size()) << version << " \"" << s << '"';
+        }
+      }
+    }
+  }
   use_event_search(before.c_str());
 }
 

@@ -1,6 +1,7 @@
 // TARNQUILL_SEARCH=NAME runs the whole suite on that version of the block
-// search. A version this processor lacks ends the run with status 77, which
-// CTest reports as skipped, never as passed.
+// search (and the searches within a line with it). A version this processor
+// lacks ends the run with status 77, which CTest reports as skipped, never
+// as passed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +20,9 @@ class search_from_environment final : public ::testing::Environment {
       std::fprintf(stderr, "block search %s: not on this processor, skipped\n", name);
       std::exit(77);
     }
+    // Named, so a run of the suite shows which versions it tested.
+    std::fprintf(stderr, "search versions: blocks %s, lines %s\n", event_search_in_use(),
+                 line_search_in_use());
   }
 };
 
