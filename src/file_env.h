@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "fault_in.h"
 #include "run.h"
 
 namespace tarnquill {
@@ -76,6 +77,7 @@ class file_env final : public run_env {
   byte_sink& standard_error() override { return stderr_; }
   std::string file_identity(const std::string& name) override;
   bool opens_promptly(const std::string& name) override;
+  page_backer back_pages() override { return fault_in; }
 
  private:
   file_sink stdout_;

@@ -64,6 +64,8 @@ class line_reader {
   // Tells `schedule` of every hand-off between the reading thread and this
   // one (tests; read_schedule.h).
   void follow(read_schedule* schedule) { blocks_.follow(schedule); }
+  // Backs fresh read buffers with pages while waiting for the thread.
+  void back_pages_with(page_backer backer) { blocks_.back_pages_with(backer); }
 
   // The next line's text; false at the end of the input or after a read
   // error, which failed() then tells.

@@ -60,6 +60,8 @@ class memory_env final : public run_env {
   bool read_ahead = true;
   // The order the reading thread's hand-offs are to come in (tests).
   read_schedule* follow = nullptr;
+  // How the reader backs fresh buffers with pages (none: it does not).
+  page_backer pages = nullptr;
 
   std::unique_ptr<byte_source> open_input(const std::string& name) override {
     if (exhausting.count(name) != 0) throw std::bad_alloc();
@@ -90,6 +92,7 @@ class memory_env final : public run_env {
 
   bool opens_promptly(const std::string& /*name*/) override { return read_ahead; }
   read_schedule* schedule() override { return follow; }
+  page_backer back_pages() override { return pages; }
 
   std::string file_identity(const std::string& name) override {
     return inputs.count(name) != 0 ? name : std::string();

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "entry_index.h"
-#include "fault_in.h"
 #include "text_search.h"
 
 namespace tarnquill {
@@ -331,10 +330,11 @@ read_ahead::block read_ahead::hand_out(std::size_t index, std::string_view carry
 void read_ahead::fault_in_ahead(std::size_t wanted) {
   // The thread fills the buffer of block filled_ now: the buffers after it
   // are backed one by one, for as long as the caller would wait anyway.
+  if (back_pages_ == nullptr) return;
   while (filled_.load() <= wanted) {
     unbacked_ = std::max(unbacked_, filled_.load() + 1);
     if (unbacked_ >= ring_size) return;
-    if (!fault_in(buffers_[unbacked_].bytes, stride())) unbacked_ = ring_size;  // never will
+    if (!back_pages_(buffers_[unbacked_].bytes, stride())) unbacked_ = ring_size;  // never will
     ++unbacked_;
   }
 }

@@ -57,6 +57,7 @@
 #include "block_index.h"
 #include "event_search.h"
 #include "kept_index.h"
+#include "page_backer.h"
 #include "read_schedule.h"
 #include "streams.h"
 
@@ -88,6 +89,9 @@ class read_ahead {
   void keep_lines(std::shared_ptr<const line_filter> filter);
   // Tells `schedule` of every hand-off from now on (tests; read_schedule.h).
   void follow(read_schedule* schedule) { schedule_ = schedule; }
+  // Backs the ring's fresh buffers with `backer` while the caller would
+  // only wait for the thread (see fault_in_ahead()); none by default.
+  void back_pages_with(page_backer backer) { back_pages_ = backer; }
 
   // The source that comes after the current one, read ahead by the thread
   // as soon as the current one has ended, so a run of many small inputs
@@ -169,7 +173,7 @@ class read_ahead {
   block hand_out(std::size_t index, std::string_view carry);
   // While the caller waits for block `wanted`: backs the ring buffers the
   // thread has not reached yet with pages, so that its first read into each
-  // is a copy alone (see fault_in.h). Once round the ring at most.
+  // is a copy alone. Once round the ring at most.
   // Worth 8.5 % on a 10 MB summary (9-11 % in three shorter series);
   // nothing measurable on 100 MB, 1 GiB or a season.
   void fault_in_ahead(std::size_t wanted);
@@ -192,6 +196,7 @@ class read_ahead {
     if (schedule_ != nullptr) schedule_->at(point, number);
   }
   read_schedule* schedule_ = nullptr;
+  page_backer back_pages_ = nullptr;
   std::size_t block_size_;
   std::size_t carry_room_;
   std::array<buffer, ring_size> buffers_;

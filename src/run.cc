@@ -144,6 +144,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
   scanner scan;
   line_reader reader(env_.block_size());
   reader.follow(env_.schedule());
+  reader.back_pages_with(env_.back_pages());
   reader.index_lines(entry_line_texts(report));
   bool next_queued = false;  // the next input is open, queued in the reader
   for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "page_backer.h"
 #include "read_schedule.h"
 #include "streams.h"
 
@@ -36,6 +37,9 @@ class run_env {
   // The order a test wants the reading thread's hand-offs in; none in a
   // real run.
   virtual read_schedule* schedule() { return nullptr; }
+  // How fresh memory is backed with pages ahead of its first write, where
+  // the system can (read_ahead.h); none by default.
+  virtual page_backer back_pages() { return nullptr; }
 };
 
 // Runs the tool on the arguments that follow the program name and returns

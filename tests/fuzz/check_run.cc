@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fault_in.h"
 #include "memory_env.h"
 #include "random_delays.h"
 #include "reference.h"
@@ -68,6 +69,7 @@ std::string check_case(const run_case& c) {
   env.blocks = c.block;
   env.read_ahead = c.read_ahead;
   env.follow = c.schedule;
+  env.pages = fault_in;  // as the executable backs its buffers
   std::vector<std::string> args{club};
   if (to_file) args.insert(args.end(), {"-o", "report.txt"});
   for (std::size_t i = 0; i < inputs.size(); ++i) {

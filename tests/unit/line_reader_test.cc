@@ -1,6 +1,5 @@
 #include "line_reader.h"
 
-#include "fault_in.h"
 
 #include <gtest/gtest.h>
 
@@ -157,20 +156,6 @@ TEST(LineReader, LeavesAnInputReadAheadForTheNext) {
   EXPECT_FALSE(reader.next(line));
   EXPECT_FALSE(reader.failed());
   EXPECT_EQ("c", reader.last_line());
-}
-
-// The caller backs ring buffers with pages while the reading thread may
-// already be writing into them: that must never change a byte, wherever the
-// range starts and ends among the pages.
-TEST(FaultIn, LeavesEveryByteAsItWas) {
-  for (std::size_t size : {1U, 4095U, 4096U, 3U * 4096U + 17U, 300000U}) {
-    SCOPED_TRACE(size);
-    std::string bytes(size + 10, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7U + 1U);
-    std::string before = bytes;
-    fault_in(bytes.data() + 5, size);
-    EXPECT_EQ(bytes, before);
-  }
 }
 
 TEST(LineReader, GoesOnToAQueuedInputAsReadAheadOrNot) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fault_in.h"
 #include "memory_env.h"
 #include "read_schedule.h"
 #include "run.h"
@@ -274,6 +275,7 @@ outcome run_case(const inputs_case& c, bool read_ahead, read_schedule* schedule)
   env.blocks = c.block;
   env.read_ahead = read_ahead;
   env.follow = schedule;
+  env.pages = fault_in;
   std::vector<std::string> args{c.club};
   if (c.to_file) args.insert(args.end(), {"-o", "report.txt"});
   for (std::size_t i = 0; i < c.inputs.size(); ++i) {
