@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "event_search.h"
+#include "club_matcher.h"
 #include "line_reader.h"
+#include "memory_env.h"
 #include "scanner.h"
 
 namespace {
@@ -40,8 +43,7 @@ const std::string& sample() {
 void BM_LineReaderNext(benchmark::State& state) {
   line_reader reader;
   for (auto _ : state) {
-    string_source source(sample());
-    reader.start(source);
+    reader.start(std::make_unique<unhurried_source>(sample()));
     std::string_view line;
     std::size_t lines = 0;
     while (reader.next(line)) ++lines;
@@ -77,10 +79,10 @@ void scan(benchmark::State& state, bool fast) {
     string_sink out_sink, err_sink;
     text_stream out(out_sink), err(err_sink);
     diagnostics diag(err);
-    club_report report(out, diag, "Alpha Club");
+    const club_matcher club("Alpha Club");
+    club_report report(out, diag, club);
     scanner scanner_state;
-    string_source source(sample());
-    reader.start(source);
+    reader.start(std::make_unique<unhurried_source>(sample()));
     if (fast) {
       scan_input(scanner_state, report, reader);
     } else {

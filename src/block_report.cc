@@ -1,4 +1,7 @@
-#include "club_report.h"
+#include "block_report.h"
+
+#include <optional>
+
 #include "input_checks.h"
 #include "messages.h"
 #include "text_rules.h"
@@ -35,15 +38,16 @@ namespace {
 // Adds one entry's score; a score or total that does not fit in 64 bits is
 // left out with a warning rather than wrapping around. A score the column
 // rule probably misread is added as read, and named.
-void add_score(std::string_view entry, std::size_t line, club_report& report) {
-  if (!report.score_col) return;  // warned once for the block's heading
-  std::optional<std::string_view> word = score_word(entry, *report.score_col);
+void add_score(std::string_view entry, std::size_t line, std::optional<std::size_t> score_col,
+               club_report& report) {
+  if (!score_col) return;  // warned once for the block's heading
+  std::optional<std::string_view> word = score_word(entry, *score_col);
   if (!word) return warn_entry(report, repeated::no_score_word, line, messages::no_score_word, entry);
   bool plain = true;
   std::optional<std::uint64_t> score = gather_digits(*word, plain);
   if (!score)
     return warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
-  score_doubt doubt = check_score(entry, *report.score_col, *word, plain);
+  score_doubt doubt = check_score(entry, *score_col, *word, plain);
   if (doubt != score_doubt::none) warn_score(report, doubt, line, *word, *score, entry);
   if (*score > UINT64_MAX - report.total)
     return warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
@@ -57,50 +61,46 @@ void add_multi_call(callsign_set& callsigns, std::string_view call,
   if (!callsigns.insert(call)) diag.duplicate_call(call);
 }
 
-bool find_multi_call(const callsign_set& callsigns, std::string_view call) {
-  return callsigns.contains(call);
-}
-
-void print_scores(const call_list& list, callsign_set& callsigns,
+void print_scores(const category_block& block, const call_list& list, callsign_set& callsigns,
                   club_report& report) {
-  report.out.line(report.marker);
-  report.out.line(report.heading);
-  report.score_col = score_column(report.heading);
+  report.out.line(block.marker);
+  report.out.line(block.heading);
   // Without "Score" there is no column to search from: the entries are still
   // written and counted, and add nothing.
-  if (!report.score_col)
-    report.diag.at_line(report.heading_line,
-                        std::string(messages::no_score_heading) + diagnostics::quote(report.heading));
-  report.out.line(report.category);
-  report.multi = is_multi_category(report.category);
+  if (!score_column(block.heading))
+    report.diag.at_line(block.heading_line,
+                        std::string(messages::no_score_heading) + diagnostics::quote(block.heading));
+  report.out.line(block.category);
   // Its stations' operator lines will not be looked for: say so.
-  if (looks_multi_operator(report.category))
-    report.diag.at_line(report.category_line,
-                        std::string(messages::looks_multi_head) + diagnostics::quote(report.category) +
+  if (looks_multi_operator(block.category))
+    report.diag.at_line(block.category_line,
+                        std::string(messages::looks_multi_head) + diagnostics::quote(block.category) +
                             std::string(messages::looks_multi_tail));
-  print_calls(list, callsigns, report);
+  print_calls(block, list, callsigns, report);
   report.out.write(messages::crlf);
 }
 
-void print_calls(const call_list& list, callsign_set& callsigns,
+void print_calls(const category_block& block, const call_list& list, callsign_set& callsigns,
                  club_report& report) {
+  const std::optional<std::size_t> score_col = score_column(block.heading);
+  const bool multi = is_multi_category(block.category);
   // Each callsign lands in a table slot of its own, seldom in the cache: the
   // slots of the callsigns a few entries ahead are asked for early.
   constexpr std::size_t ahead = 8;
   auto fetch_slot = [&](std::size_t i) {
     if (i < list.size()) callsigns.prefetch(callsign_set::hash(entry_callsign(list[i])));
   };
-  if (report.multi) {
+  if (multi) {
     callsigns.reserve(list.size());
     for (std::size_t i = 0; i < ahead; ++i) fetch_slot(i);
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string_view entry = list[i];
-    if (report.multi) fetch_slot(i + ahead);
+    if (multi) fetch_slot(i + ahead);
     report.out.line(entry);
-    add_score(entry, list.line(i), report);
+    add_score(entry, list.line(i), score_col, report);
     ++report.count;
-    if (report.multi) {
+    if (multi) {
       // An entry of only spaces and "(" has no callsign to remember.
       std::string_view call = entry_callsign(entry);
       if (!call.empty()) add_multi_call(callsigns, call, report.diag);

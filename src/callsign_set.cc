@@ -37,9 +37,8 @@ std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) cons
   }
 }
 
-bool callsign_set::mark_seen(std::string_view call) {
+bool callsign_set::mark_seen(std::string_view call, std::uint64_t h) {
   if (size_ == 0) return false;
-  std::uint64_t h = hash(call);
   if (!filter_.may_contain(h)) return false;
   slot& s = slots_[find_slot(call, h)];
   if (s.meta == 0) return false;
@@ -109,13 +108,6 @@ void callsign_set::clear() {
   filter_.clear();
   text_.clear();
   size_ = 0;
-}
-
-std::vector<std::string> callsign_set::list() const {
-  std::vector<std::string> calls;
-  for (const slot& s : slots_)
-    if (s.meta != 0) calls.emplace_back(text_at(s.meta));
-  return calls;
 }
 
 }  // namespace tarnquill

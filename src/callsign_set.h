@@ -48,8 +48,9 @@ class callsign_set {
   }
   // Makes room for `more` callsigns, so that inserting them moves nothing.
   void reserve(std::size_t more);
-  // Notes that `call` had an operator line; false when it is not here.
-  bool mark_seen(std::string_view call);
+  // Notes that `call` (of hash `h`) had an operator line; false when it is
+  // not here.
+  bool mark_seen(std::string_view call, std::uint64_t h);
   // How many callsigns are not marked seen; `first` gets the first `shown`
   // of them in byte order.
   std::size_t unseen(std::size_t shown, std::vector<std::string>& first) const;
@@ -57,9 +58,6 @@ class callsign_set {
   std::size_t size() const { return size_; }
   // Empties the set; its memory is kept for the next input's callsigns.
   void clear();
-
-  // Every callsign, in no particular order.
-  std::vector<std::string> list() const;
 
  private:
   struct slot {

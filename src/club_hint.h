@@ -7,12 +7,13 @@
 #include <span>
 #include <string>
 
+#include "club_matcher.h"
 #include "diagnostics.h"
 #include "run.h"
 
 namespace tarnquill {
 
 void suggest_club_name(run_env& env, std::span<const std::string> inputs,
-                       const std::string& club, diagnostics& diag);
+                       const club_matcher& club, diagnostics& diag);
 
 }  // namespace tarnquill

@@ -59,6 +59,15 @@ search_function chosen = [] {
 
 }  // namespace
 
+bool operator==(const event_texts& a, const event_texts& b) {
+  if (a.count != b.count || a.markers != b.markers) return false;
+  for (std::size_t i = 0; i < a.count && i < 2; ++i) {
+    if (a.sizes[i] != b.sizes[i]) return false;
+    if (a.texts[i] != b.texts[i] && std::memcmp(a.texts[i], b.texts[i], a.sizes[i]) != 0) return false;
+  }
+  return true;
+}
+
 const char* find_event_line(const char* from, const char* limit, const event_texts& search,
                             std::size_t& line_ends) {
   return chosen(from, limit, search, line_ends);

@@ -18,9 +18,12 @@ struct event_texts {
   // Lines that start with "~" matter too.
   bool markers = false;
 
-  // The same texts at the same addresses.
-  bool operator==(const event_texts&) const = default;
 };
+
+// The same search: the same texts, byte for byte, wherever they are, and
+// the same for markers. (Out of line: the vector files include this header
+// and must emit nothing of it.)
+bool operator==(const event_texts& a, const event_texts& b);
 
 // The start of the first line in [from, limit) that holds one of the texts,
 // starts with "~" (with `markers`), or is longer than 255 bytes; or some

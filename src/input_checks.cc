@@ -9,7 +9,6 @@ namespace tarnquill {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Most of the pairs (or quads) of bytes have NULs exactly where ASCII text
 // saved as UTF-16 (UTF-32) has them.
@@ -69,25 +68,6 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
   return score_doubt::none;
 }
 
-std::optional<std::string_view> club_field(std::string_view entry, std::string_view club,
-                                           std::size_t first_match) {
-  if (club.empty()) return std::nullopt;
-  std::optional<std::string_view> first;
-  for (std::size_t at = first_match; at != std::string_view::npos;
-       at = entry.find(club, at + 1)) {
-    std::size_t begin = at, end = at + club.size();
-    if (is_field(entry, begin, club.size())) return std::nullopt;
-    while (!field_starts_at(entry, begin)) --begin;
-    while (!field_ends_at(entry, end)) ++end;
-    if (!first) first = entry.substr(begin, end - begin);
-  }
-  return first;
-}
-
-std::optional<std::string_view> club_field(std::string_view entry, std::string_view club) {
-  return club_field(entry, club, entry.find(club));
-}
-
 bool looks_multi_operator(std::string_view category) {
   // "multi", "m/s", "m/2" or "m/m" in any case: most categories have no "m"
   // at all, and are settled by two byte searches.
@@ -112,29 +92,6 @@ bool is_total_line(std::string_view line) {
   std::string_view number = line.substr(at + middle.size());
   return !number.empty() && is_digit(number.front()) &&
          std::all_of(number.begin(), number.end(), [](char c) { return is_digit(c) || c == ','; });
-}
-
-std::optional<std::string_view> loose_match(std::string_view line, std::string_view club) {
-  std::string letters;
-  for (char c : club)
-    if (!is_blank(c)) letters += ascii_lower(c);
-  if (letters.empty()) return std::nullopt;
-  for (std::size_t start = 0; start < line.size(); ++start) {
-    if (ascii_lower(line[start]) != letters[0]) continue;
-    std::size_t i = start, matched = 0;
-    while (i < line.size() && matched < letters.size()) {
-      if (is_blank(line[i]) && matched > 0) {
-        ++i;
-      } else if (ascii_lower(line[i]) == letters[matched]) {
-        ++i;
-        ++matched;
-      } else {
-        break;
-      }
-    }
-    if (matched == letters.size()) return line.substr(start, i - start);
-  }
-  return std::nullopt;
 }
 
 }  // namespace tarnquill

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 namespace tarnquill {
@@ -29,46 +28,11 @@ enum class score_doubt {
 score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
                         bool plain);
 
-// The field of an entry line that holds the club name (bounded by two
-// spaces, a tab or the line's ends) when no field is the club name itself:
-// "Alpha Club North" for "Alpha Club", "W1SMC" for "SMC". Nothing when one
-// field is exactly the club name.
-std::optional<std::string_view> club_field(std::string_view entry, std::string_view club);
-// A field of an entry line begins at the line's start, after a tab or after
-// two spaces (a space and a tab count as two), and ends likewise.
-inline bool field_starts_at(std::string_view line, std::size_t at) {
-  if (at == 0 || line[at - 1] == '\t') return true;
-  return line[at - 1] == ' ' && (at == 1 || line[at - 2] == ' ' || line[at - 2] == '\t');
-}
-
-inline bool field_ends_at(std::string_view line, std::size_t at) {
-  if (at == line.size() || line[at] == '\t') return true;
-  return line[at] == ' ' && (at + 1 == line.size() || line[at + 1] == ' ' || line[at + 1] == '\t');
-}
-
-// True when the `size` bytes at `at` are a field of `line` of their own.
-inline bool is_field(std::string_view line, std::size_t at, std::size_t size) {
-  return field_starts_at(line, at) && field_ends_at(line, at + size);
-}
-
-// A letter in lower case (ASCII only: summaries are bytes, never decoded).
-inline char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The same, where the club name's first place in the entry is known.
-std::optional<std::string_view> club_field(std::string_view entry, std::string_view club,
-                                           std::size_t first_match);
-
 // A category that reads as multi-operator ("Multi-Single", "MULTI-OP")
 // without naming one of the marks that make it one.
 bool looks_multi_operator(std::string_view category);
 
 // "Total <club> club score is 1,234": the last line of a report.
 bool is_total_line(std::string_view line);
-
-// The club name in `line` in another case or spacing ("ALPHA CLUB",
-// "Alpha  Club", "AlphaClub" for "Alpha Club"): the text found.
-std::optional<std::string_view> loose_match(std::string_view line, std::string_view club);
 
 }  // namespace tarnquill

@@ -16,7 +16,7 @@ void index_kept_lines(const char* start, std::size_t size, const line_filter& fi
   if (!index.begin(block_index::lines::kept, start, size, line, limit)) return;
   std::size_t line_ends = 1;  // the block's first
 
-  constexpr std::size_t batch = line_filter::batch_lines;
+  constexpr std::size_t batch = batch_lines;
   std::array<std::string_view, batch> lines;
   std::array<const char*, batch> lfs;  // nullptr for a line longer than one read
   std::array<bool, batch> kept;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "block_index.h"
+#include "line_read.h"
 
 namespace tarnquill {
 
@@ -19,7 +20,6 @@ namespace tarnquill {
 // it to that input's blocks alone (read_ahead.h).
 class line_filter {
  public:
-  static constexpr std::size_t batch_lines = 16;
   virtual ~line_filter() = default;
   // Sets kept[i] for each of `lines` (whole lines' raw bytes before their
   // LF, at most batch_lines of them): true when the scanner must see it.

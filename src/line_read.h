@@ -12,4 +12,9 @@ namespace tarnquill {
 // The most bytes one read of a line takes.
 inline constexpr std::size_t max_line_bytes = 255;
 
+// Where lines are handed over many at a time (the operators section's),
+// this many at most: a caller that looks each line up in a large table can
+// fetch the table's memory for the whole batch before it reads any.
+inline constexpr std::size_t batch_lines = 16;
+
 }  // namespace tarnquill

@@ -33,14 +33,6 @@ void line_reader::start(std::unique_ptr<byte_source> source) {
   begin(*owned_);
 }
 
-void line_reader::start(byte_source& source) {
-  blocks_.stop();
-  queued_.reset();
-  owned_.reset();
-  blocks_.start(source, false);
-  begin(source);
-}
-
 void line_reader::queue(std::unique_ptr<byte_source> next) {
   queued_ = std::move(next);
   queued_ahead_ = queued_->may_read_ahead() && blocks_.queue(*queued_);

@@ -36,9 +36,6 @@ class line_reader {
   // on, so it can read it ahead on a second thread when the source allows
   // (read_ahead.h): no thread can outlive it.
   void start(std::unique_ptr<byte_source> source);
-  // Starts reading a source the caller keeps alive until the next start()
-  // or the reader's end; it is read in this thread only.
-  void start(byte_source& source);
 
   // The input that comes after the current one: when both may be read
   // ahead, the thread goes on to it as soon as the current one has been
@@ -106,12 +103,9 @@ class line_reader {
   // the first CR or NUL) and the number of the batch's first line, and says
   // how many of the batch it took. It stops at the first line not taken, or
   // at a line longer than one read, or at the end: next() hands those out.
-  // A caller that looks each line up in a large table can so fetch the
-  // table's memory for a whole batch before it looks any line up. Call it
-  // only at a line start.
+  // Call it only at a line start.
   template <class Take>
   void take_lines(Take&& take);
-  static constexpr std::size_t batch_lines = 16;
 
   // Skips everything up to the end of the input (still reading it, so a
   // read error is noticed). Line numbers are not counted from here on.

@@ -6,6 +6,7 @@
 // the filter lets through.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -13,6 +14,15 @@
 #include "kept_index.h"
 
 namespace tarnquill {
+
+// Sifts a batch of the operators section's lines (raw bytes before their
+// LF, at most batch_lines): hashes[i] gets the hash of line i's key, and
+// may_matter[i] whether the line may matter, its key perhaps one of the
+// callsigns `calls` holds, or it is a marker line. The filter words of all
+// the batch's keys are asked for before any is read, so their cache misses
+// overlap. The reading thread's filter and the scanner both sift with it.
+void sift_operator_lines(const callsign_filter& calls, std::span<const std::string_view> lines,
+                         std::span<std::uint64_t> hashes, std::span<bool> may_matter);
 
 class operator_lines final : public line_filter {
  public:

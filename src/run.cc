@@ -123,17 +123,18 @@ int report_run::execute(const std::vector<std::string>& args) {
   }
   out_.emplace(*sink, env_.block_size());
 
-  club_report report(*out_, diag_, args[0]);
-  if (report.club.empty()) diag_.on_command_line(messages::empty_club);
+  const club_matcher club(args[0]);
+  club_report report(*out_, diag_, club);
+  if (club.empty()) diag_.on_command_line(messages::empty_club);
   if (int status = read_inputs(inputs, report); status != 0) return status;
   check_command_line(inputs, report);
 
-  print_club_score(*out_, report.club, report.total);
-  if (report_file_) print_club_score(err_, report.club, report.total);
+  print_club_score(*out_, club.name(), report.total);
+  if (report_file_) print_club_score(err_, club.name(), report.total);
   err_.write(messages::wrote_head);
   err_.write(std::to_string(report.count));
   err_.write(" ");
-  err_.write(report.club);
+  err_.write(club.name());
   err_.write(messages::wrote_scores_to);
   err_.write(output_name_);
   err_.write(messages::crlf);
@@ -145,7 +146,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
   line_reader reader(env_.block_size());
   reader.follow(env_.schedule());
   reader.back_pages_with(env_.back_pages());
-  reader.index_lines(entry_line_texts(report));
+  reader.index_lines(report.club.entry_lines());
   bool next_queued = false;  // the next input is open, queued in the reader
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i];
@@ -231,9 +232,9 @@ void report_run::check_command_line(std::span<const std::string> inputs,
                                     const club_report& report) {
   if (report.count != 0 || report.club.empty()) return;
   suggest_club_name(env_, inputs, report.club, diag_);
-  if (!env_.file_identity(report.club).empty())
+  if (!env_.file_identity(report.club.name()).empty())
     diag_.on_command_line(std::string(messages::club_is_a_file_head) +
-                          diagnostics::quote(report.club) +
+                          diagnostics::quote(report.club.name()) +
                           std::string(messages::club_is_a_file_tail));
 }
 

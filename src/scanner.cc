@@ -17,7 +17,7 @@ namespace {
 // A block is written only when the club has entries in it.
 void flush_pending(scanner& scan, club_report& report) {
   if (scan.pending.empty()) return;
-  print_scores(scan.pending, scan.callsigns, report);
+  print_scores(scan.block, scan.pending, scan.callsigns, report);
   scan.pending.clear();
 }
 
@@ -31,16 +31,15 @@ void check_whole(scanner& scan, club_report& report, std::string_view line) {
 
 void start_block(scanner& scan, club_report& report, std::string_view line) {
   check_whole(scan, report, line);
-  report.marker.assign(line);
+  scan.block.marker.assign(line);
   scan.saw_block = true;
   scan.state = scan_state::HEADING;
 }
 
 void note_club_field(scanner& scan, club_report& report, std::string_view line,
                      std::size_t match) {
-  // The usual entry: the club name is a field of its own where it was found.
-  if (is_field(line, match, report.club.size())) return;
-  std::optional<std::string_view> field = club_field(line, report.club, match);
+  // The usual entry (the club name a field of its own) has none.
+  std::optional<std::string_view> field = report.club.field_around(line, match);
   if (!field) return;
   for (club_field_note& note : scan.club_fields) {
     if (note.field == *field) {
@@ -65,18 +64,19 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
       report.out.write(messages::crlf);
     }
     scan.state = scan_state::OPERATORS;
-  } else if (const char* match =
-                 find_text(line.data(), line.data() + line.size(), report.club)) {
+  } else if (std::size_t match = report.club.find(line); match != std::string_view::npos) {
     check_whole(scan, report, line);
     add_call(scan.pending, line, scan.line);
-    note_club_field(scan, report, line, static_cast<std::size_t>(match - line.data()));
+    note_club_field(scan, report, line, match);
   }
 }
 
-void scan_operator(scanner& scan, club_report& report, std::string_view line) {
+// `key_hash` is the hash of the line's key (callsign_set::hash()).
+void scan_operator(scanner& scan, club_report& report, std::string_view line,
+                   std::uint64_t key_hash) {
   // A club operator line: its key is one of the club's callsigns, now seen.
   std::string_view key = operators_key(line);
-  if (!key.empty() && scan.callsigns.mark_seen(key)) {
+  if (!key.empty() && scan.callsigns.mark_seen(key, key_hash)) {
     check_whole(scan, report, line);
     report.out.line(line);
   } else if (is_marker_line(line) && !scan.warned_joined) {
@@ -89,31 +89,21 @@ void scan_operator(scanner& scan, club_report& report, std::string_view line) {
 
 // Handles a batch of whole lines of the operators section (raw bytes; the
 // first is line `first`), as scan_line() would one by one. Only a line whose
-// key may be a club callsign, or a marker line, can matter. Most keys are
-// ruled out by the set's filter; the batch's filter words, then the table
-// slots of the keys the filter lets through, are asked for together before
-// any is used, so their cache misses overlap.
+// key may be a club callsign, or a marker line, can matter: the batch is
+// sifted by the callsigns' filter, then the table slots of the lines left
+// are asked for together before any is used, so their cache misses overlap.
 std::size_t take_operator_lines(scanner& scan, club_report& report,
                                 std::span<const std::string_view> lines, std::size_t first) {
-  std::array<std::uint64_t, line_reader::batch_lines> hashes;
-  std::array<bool, line_reader::batch_lines> keyed;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view key = operators_key(lines[i]);
-    keyed[i] = !key.empty();
-    hashes[i] = callsign_set::hash(key);
-    scan.callsigns.prefetch_filter(hashes[i]);
-  }
-  std::array<bool, line_reader::batch_lines> may_matter;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    bool maybe_club = keyed[i] && scan.callsigns.may_contain(hashes[i]);
-    if (maybe_club) scan.callsigns.prefetch(hashes[i]);
-    may_matter[i] = maybe_club || is_marker_line(lines[i]);
-  }
+  std::array<std::uint64_t, batch_lines> hashes;
+  std::array<bool, batch_lines> may_matter;
+  sift_operator_lines(scan.callsigns.filter(), lines, hashes, may_matter);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (may_matter[i]) scan.callsigns.prefetch(hashes[i]);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!may_matter[i]) continue;
     scan.line = first + i;
     scan.in_pieces = false;
-    scan_operator(scan, report, line_text(lines[i]));
+    scan_operator(scan, report, line_text(lines[i]), hashes[i]);
   }
   return lines.size();
 }
@@ -152,39 +142,27 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
       return;
     case scan_state::HEADING:
       check_whole(scan, report, line);
-      report.heading.assign(line);
-      report.heading_line = scan.line;
+      scan.block.heading.assign(line);
+      scan.block.heading_line = scan.line;
       scan.state = scan_state::CATEGORY;
       return;
     case scan_state::CATEGORY:
       check_whole(scan, report, line);
-      report.category.assign(line);
-      report.category_line = scan.line;
+      scan.block.category.assign(line);
+      scan.block.category_line = scan.line;
       scan.state = scan_state::ENTRIES;
       return;
     case scan_state::ENTRIES:
       scan_entry(scan, report, line);
       return;
     case scan_state::OPERATORS:
-      scan_operator(scan, report, line);
+      scan_operator(scan, report, line, callsign_set::hash(operators_key(line)));
       return;
   }
 }
 
-event_texts entry_line_texts(const club_report& report) {
-  static constexpr std::string_view operators_mark = "Operators:";
-  event_texts entry_lines;
-  entry_lines.texts[0] = report.club.data();
-  entry_lines.sizes[0] = report.club.size();
-  entry_lines.texts[1] = operators_mark.data();
-  entry_lines.sizes[1] = operators_mark.size();
-  entry_lines.count = 2;
-  entry_lines.markers = true;
-  return entry_lines;
-}
-
 void scan_input(scanner& scan, club_report& report, line_reader& reader) {
-  const event_texts entry_lines = entry_line_texts(report);
+  const event_texts& entry_lines = report.club.entry_lines();
   event_texts marker_lines;
   marker_lines.markers = true;
   std::string_view line;

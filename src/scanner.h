@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_report.h"
 #include "club_report.h"
 #include "line_reader.h"
 
@@ -33,6 +34,7 @@ struct club_field_note {
 struct scanner {
   scan_state state = scan_state::SEEK_TITLE;
   bool later_input = false;  // the first input has ended: no more preamble
+  category_block block;      // the block being read
   call_list pending;         // the club's entries of the current block
   callsign_set callsigns;    // the club's multi-operator callsigns, this input,
                              // marked seen when their operator line comes
@@ -62,11 +64,6 @@ inline void scan_piece(scanner& scan, club_report& report, const line_reader& re
   scan.in_pieces = !reader.whole_line();
   scan_line(scan, report, piece);
 }
-
-// What makes a line among entries matter: the club name, "Operators:", a
-// marker. The reader can be told to index blocks for it (index_lines()),
-// as they are read; the texts are the report's club name and a constant.
-event_texts entry_line_texts(const club_report& report);
 
 // Handles every line of one input, as scan_line() would, but skips the runs
 // of lines that the current state can only ignore without handing them out

@@ -94,11 +94,6 @@ std::optional<std::string_view> score_word(std::string_view entry,
   return space != nullptr ? entry.substr(at, static_cast<std::size_t>(space - word)) : entry.substr(at);
 }
 
-std::optional<std::uint64_t> gather_digits(std::string_view word) {
-  bool plain = true;
-  return gather_digits(word, plain);
-}
-
 std::optional<std::uint64_t> gather_digits(std::string_view word, bool& plain) {
   constexpr std::uint64_t max = UINT64_MAX;
   std::uint64_t value = 0;

@@ -13,6 +13,11 @@
 
 namespace tarnquill {
 
+// A letter in lower case (ASCII only: summaries are bytes, never decoded).
+inline char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // True when `line` holds `text` anywhere (an empty text is everywhere).
 inline bool contains(std::string_view line, std::string_view text) {
   return find_text(line.data(), line.data() + line.size(), text) != nullptr;
@@ -80,11 +85,8 @@ std::optional<std::string_view> score_word(std::string_view entry,
 
 // The number made of the decimal digits of `word` in order, every other byte
 // skipped (1,234,567 is 1234567); 0 when there is none. Nothing when the
-// number does not fit in 64 bits.
-std::optional<std::uint64_t> gather_digits(std::string_view word);
-
-// The same, telling also whether the word is a plain number: nothing but
-// digits, commas and points.
+// number does not fit in 64 bits. `plain` tells whether the word is a plain
+// number: nothing but digits, commas and points.
 std::optional<std::uint64_t> gather_digits(std::string_view word, bool& plain);
 
 // A total with commas between the millions, thousands and units groups; the

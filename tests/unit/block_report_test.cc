@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "club_report.h"
+#include "block_report.h"
+#include "club_matcher.h"
 
 namespace tarnquill {
 namespace {
@@ -24,22 +25,20 @@ block_result print_block(const std::string& heading, const std::string& category
   text_stream out(out_sink), err(err_sink);
   diagnostics diag(err);
   diag.start_file("t.txt");
-  club_report report(out, diag, "Club");
-  report.marker = "~~~";
-  report.heading = heading;
-  report.heading_line = 2;
-  report.category = category;
-  report.category_line = 3;
+  const club_matcher club("Club");
+  club_report report(out, diag, club);
   report.total = total_before;
+  category_block block{"~~~", heading, category, 2, 3};
   call_list pending;
   // The entries stand on lines 4, 5, ... of t.txt.
   for (const auto& entry : entries) add_call(pending, entry, 4 + pending.size());
-  callsign_set tree;
-  print_scores(pending, tree, report);
+  callsign_set callsigns;
+  print_scores(block, pending, callsigns, report);
   out.finish();
   err.finish();
-  std::vector<std::string> calls = tree.list();
-  std::sort(calls.begin(), calls.end());
+  // None is seen yet: every callsign, in byte order.
+  std::vector<std::string> calls;
+  callsigns.unseen(callsigns.size(), calls);
   return {out_sink.data(), err_sink.data(), report.total, report.count, calls};
 }
 
@@ -111,13 +110,13 @@ TEST(CallsignSet, FindsOnlyWholeCallsigns) {
   string_sink sink;
   text_stream err(sink);
   diagnostics diag(err);
-  callsign_set tree;
-  add_multi_call(tree, "Q1XX", diag);
-  add_multi_call(tree, "Q1X", diag);
-  EXPECT_TRUE(find_multi_call(tree, "Q1XX"));
-  EXPECT_TRUE(find_multi_call(tree, "Q1X"));
-  EXPECT_FALSE(find_multi_call(tree, "Q1XXX"));
-  EXPECT_FALSE(find_multi_call(tree, "q1xx"));
+  callsign_set callsigns;
+  add_multi_call(callsigns, "Q1XX", diag);
+  add_multi_call(callsigns, "Q1X", diag);
+  EXPECT_TRUE(callsigns.contains("Q1XX"));
+  EXPECT_TRUE(callsigns.contains("Q1X"));
+  EXPECT_FALSE(callsigns.contains("Q1XXX"));
+  EXPECT_FALSE(callsigns.contains("q1xx"));
   err.finish();
   EXPECT_EQ("", sink.data());
 }
@@ -142,9 +141,9 @@ TEST(CallsignSet, NamesTheFirstUnseenInByteOrderAndCountsTheRest) {
     // Enough callsigns to grow the table, none of them unseen.
     for (int i = 0; i < 3000; ++i) {
       set.insert("QX" + std::to_string(i));
-      set.mark_seen("QX" + std::to_string(i));
+      set.mark_seen("QX" + std::to_string(i), callsign_set::hash("QX" + std::to_string(i)));
     }
-    for (const std::string& call : c.seen) set.mark_seen(call);
+    for (const std::string& call : c.seen) set.mark_seen(call, callsign_set::hash(call));
     std::vector<std::string> first;
     EXPECT_EQ(c.count, set.unseen(c.shown, first)) << c.calls.size();
     EXPECT_EQ(c.first, first) << c.calls.size();

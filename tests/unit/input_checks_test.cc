@@ -61,24 +61,6 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
   }
 }
 
-TEST(InputChecks, ClubNameInsideALongerField) {
-  struct {
-    const char* entry;
-    const char* club;
-    std::optional<std::string_view> field;
-  } cases[] = {
-      {"Q1AA    1,234,567  1500  Alpha Club", "Alpha Club", std::nullopt},
-      {"Q1AA    1,234,567  1500\tAlpha Club", "Alpha Club", std::nullopt},
-      {"Q1AA    1,234,567  1500  Alpha Club North", "Alpha Club", "Alpha Club North"},
-      {"Q1AA    1,234,567  1500  Alpha Club  ", "Alpha Club", std::nullopt},
-      {"W1SMC       1,234  1500  Other Club", "SMC", "W1SMC"},
-      // Another field is the club itself: that one decides.
-      {"W1SMC       1,234  1500  SMC", "SMC", std::nullopt},
-      {"Q1AA  1,234  Club", "", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.field, club_field(c.entry, c.club)) << c.entry;
-}
-
 TEST(InputChecks, CategoriesThatReadAsMultiOperator) {
   for (const char* yes : {"Multi-Single", "MULTI-OP", "Multi-Two", "multi op low", "m/s low power"})
     EXPECT_TRUE(looks_multi_operator(yes)) << yes;
@@ -92,23 +74,6 @@ TEST(InputChecks, ReportTotalLines) {
   EXPECT_FALSE(is_total_line("Total Alpha Club club score is "));
   EXPECT_FALSE(is_total_line("Total Alpha Club club score is 12 points"));
   EXPECT_FALSE(is_total_line("Q1AA  Total Alpha Club club score is 12"));
-}
-
-TEST(InputChecks, ClubNameInAnotherCaseOrSpacing) {
-  struct {
-    const char* line;
-    const char* club;
-    std::optional<std::string_view> found;
-  } cases[] = {
-      {"Q1AA  1,234  ALPHA CLUB", "Alpha Club", "ALPHA CLUB"},
-      {"Q1AA  1,234  Alpha  Club", "Alpha Club", "Alpha  Club"},
-      {"Q1AA  1,234  AlphaClub", "Alpha Club", "AlphaClub"},
-      {"Q1AA  1,234  alpha\tclub x", "Alpha Club", "alpha\tclub"},
-      {"Q1AA  1,234  Beta Club", "Alpha Club", std::nullopt},
-      {"Q1AA  1,234  Alpha", "Alpha Club", std::nullopt},
-      {"anything", "  ", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.found, loose_match(c.line, c.club)) << c.line;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "line_reader.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "memory_env.h"
 
 namespace tarnquill {
 namespace {
@@ -126,13 +127,11 @@ TEST(LineReader, ReadErrorEndsTheInputAndIsReported) {
 
 TEST(LineReader, StartsAfreshForEachInput) {
   line_reader reader;
-  string_source first("a\nunfinished");
-  reader.start(first);
+  reader.start(std::make_unique<unhurried_source>("a\nunfinished"));
   std::string_view line;
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ("a", line);
-  string_source second("b\n");
-  reader.start(second);
+  reader.start(std::make_unique<unhurried_source>("b\n"));
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ("b", line);
   EXPECT_FALSE(reader.next(line));

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "club_matcher.h"
 #include "line_reader.h"
+#include "memory_env.h"
 #include "scanner.h"
 
 namespace tarnquill::testing {
@@ -38,16 +40,19 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
   text_stream out(out_sink), err(err_sink);
   diagnostics diag(err);
   diag.start_file("input");
-  club_report report(out, diag, club);
+  const club_matcher matcher(club);
+  club_report report(out, diag, matcher);
   scanner state;
   line_reader reader(block);
-  if (mode == scan_mode::read_ahead) reader.index_lines(entry_line_texts(report));
+  // The index is asked for with a matcher of its own, as a caller holding
+  // a copy of the club name would: the same bytes make the same search.
+  const club_matcher indexed(club);
+  if (mode == scan_mode::read_ahead) reader.index_lines(indexed.entry_lines());
   for (const std::string& input : inputs) {
-    string_source source(input);
     if (mode == scan_mode::read_ahead)
       reader.start(std::make_unique<string_source>(input));
     else
-      reader.start(source);
+      reader.start(std::make_unique<unhurried_source>(input));
     if (mode != scan_mode::line_by_line) {
       scan_input(state, report, reader);
     } else {

@@ -203,19 +203,28 @@ TEST(GatherDigits, DigitsInOrderAnyLength) {
   struct {
     const char* word;
     std::optional<std::uint64_t> value;
+    bool plain;  // nothing but digits, commas and points (when it fits)
   } cases[] = {
-      {"1,234,567", 1234567},
-      {"12.345", 12345},
-      {"n/a", 0},
-      {"", 0},
-      {"0000000000000000000000000000000000042", 42},
-      {"18446744073709551615", UINT64_MAX},
-      {"18,446,744,073,709,551,615", UINT64_MAX},
-      {"18446744073709551616", std::nullopt},
-      {"99999999999999999999999", std::nullopt},
-      {"a1b2c3", 123},
+      {"1,234,567", 1234567, true},
+      {"12.345", 12345, true},
+      {"n/a", 0, false},
+      {"", 0, true},
+      {"0000000000000000000000000000000000042", 42, true},
+      {"0000000000000000000000000000000000042x", 42, false},
+      {"18446744073709551615", UINT64_MAX, true},
+      {"18,446,744,073,709,551,615", UINT64_MAX, true},
+      {"18446744073709551616", std::nullopt, true},
+      {"99999999999999999999999", std::nullopt, true},
+      {"a1b2c3", 123, false},
+      {"1 234", 1234, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.value, gather_digits(c.word)) << c.word;
+  for (const auto& c : cases) {
+    bool plain = !c.plain;
+    EXPECT_EQ(c.value, gather_digits(c.word, plain)) << c.word;
+    if (c.value) {
+      EXPECT_EQ(c.plain, plain) << c.word;
+    }
+  }
 }
 
 TEST(GroupedTotal, MillionsThousandsUnits) {

@@ -1,0 +1,79 @@
+// How the club's name is found in a summary: one place for every path that
+// looks for it. An entry is the club's when its line holds the name's bytes
+// anywhere, byte for byte (bytes are never decoded). The scanner asks
+// find(); the block search and the reading thread's index look for the same
+// bytes through entry_lines(); the warnings ask where the name sits among
+// the entry's fields (field_around()) and, when nothing matched, for the
+// name in another case or spacing (find_loosely(), loose_lines()). A rule
+// that changes how a club name matches belongs here and nowhere else.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "event_search.h"
+
+namespace tarnquill {
+
+// A field of an entry line begins at the line's start, after a tab or after
+// two spaces (a space and a tab count as two), and ends likewise.
+inline bool field_starts_at(std::string_view line, std::size_t at) {
+  if (at == 0 || line[at - 1] == '\t') return true;
+  return line[at - 1] == ' ' && (at == 1 || line[at - 2] == ' ' || line[at - 2] == '\t');
+}
+
+inline bool field_ends_at(std::string_view line, std::size_t at) {
+  if (at == line.size() || line[at] == '\t') return true;
+  return line[at] == ' ' && (at + 1 == line.size() || line[at + 1] == ' ' || line[at + 1] == '\t');
+}
+
+// True when the `size` bytes at `at` are a field of `line` of their own.
+inline bool is_field(std::string_view line, std::size_t at, std::size_t size) {
+  return field_starts_at(line, at) && field_ends_at(line, at + size);
+}
+
+class club_matcher {
+ public:
+  explicit club_matcher(std::string_view name);
+  // It hands out searches that point into its own bytes.
+  club_matcher(const club_matcher&) = delete;
+  club_matcher& operator=(const club_matcher&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool empty() const { return name_.empty(); }
+
+  // Where the name first is in `line` (at or after `from`), or npos. An
+  // empty name is in every line.
+  std::size_t find(std::string_view line, std::size_t from = 0) const;
+
+  // The block search for the lines among entries that may matter: the
+  // club's, "Operators:" lines and marker lines. It points into this
+  // matcher: two matchers of the same name give searches that compare
+  // equal, so an index made for one serves the other.
+  const event_texts& entry_lines() const { return entry_lines_; }
+
+  // The field of `entry` around the name, found first at `first`, when no
+  // place of the name is a field of its own: "Alpha Club North" for "Alpha
+  // Club", "W1SMC" for "SMC". Nothing when one place is the whole field.
+  std::optional<std::string_view> field_around(std::string_view entry, std::size_t first) const;
+
+  // The name in `line` in another case or spacing ("ALPHA CLUB", "Alpha
+  // Club", "AlphaClub" for "Alpha Club"): the text found. Only its letters
+  // count, in either case (ASCII); blanks between them are free.
+  std::optional<std::string_view> find_loosely(std::string_view line) const;
+  // A block search that stops at every line find_loosely() may find the
+  // name in (and at marker lines): those holding the name's rarest letter,
+  // in either case. Nothing when the name has no byte but blanks.
+  const std::optional<event_texts>& loose_lines() const { return loose_lines_; }
+
+ private:
+  std::string name_;
+  std::string letters_;  // the name without blanks, in lower case
+  char rare_[2] = {0, 0};  // the rarest letter, in both cases
+  event_texts entry_lines_;
+  std::optional<event_texts> loose_lines_;
+};
+
+}  // namespace tarnquill
