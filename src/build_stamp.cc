@@ -1,21 +1,9 @@
 #include "build_stamp.h"
 
-#include "messages.h"
-
 namespace tarnquill {
 
-std::string_view version_text() {
-  // Words are separated by spaces, CR and LF; "$Revision:" is the first.
-  std::string_view text = messages::revision_keyword;
-  auto separator = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
-  std::size_t i = 0;
-  for (int word = 0;; ++word) {
-    while (i < text.size() && separator(text[i])) ++i;
-    std::size_t start = i;
-    while (i < text.size() && !separator(text[i])) ++i;
-    if (word == 1 || i == text.size()) return text.substr(start, i - start);
-  }
-}
+// The project's version, as the build names it.
+std::string_view version_text() { return TARNQUILL_VERSION; }
 
 // A reproducible build passes the stamp in (from SOURCE_DATE_EPOCH); any
 // other build takes the compiler's own.

@@ -4,7 +4,7 @@
 
 namespace tarnquill {
 
-// The version shown in the banner: the second word of the revision keyword.
+// The version shown in the banner and by --version ("1.9").
 std::string_view version_text();
 
 // When the program was built, as "Nov 24 2009" and "23:22:20".

@@ -64,8 +64,7 @@ bool identify(const std::string& name, file_id& id) {
 // On ext4, closing a file that was emptied by truncation writes its new
 // contents out to disk there and then (so that a crash cannot leave a
 // rewritten file empty), and emptying it on the next run waits for that
-// write: with a report of 85 MB, 40 ms at the close and 20 at the next
-// emptying. Closed while still empty, the second descriptor takes that
+// write, tens of milliseconds for a large report. Closed while still empty, the second descriptor takes that
 // write-out with it, and the report is written and closed as a new file is.
 int open_again(const std::string& name, const struct stat& opened) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);

@@ -32,8 +32,7 @@ class file_sink final : public byte_sink {
   // Empties the file (a regular file opened without truncating it) on a
   // second thread; the first write, or the close, waits for that. Freeing
   // a large report's pages takes milliseconds a run would otherwise wait
-  // before reading anything: 11-13 % of a run on a 10 MB summary whose
-  // report is rewritten. With `same_file`, another descriptor of the
+  // before reading anything. With `same_file`, another descriptor of the
   // same file (taken over and closed once the file is empty), the file is
   // emptied through that one (see open_report); with -1, through its own.
   void empty_meanwhile(int same_file);

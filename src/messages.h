@@ -18,7 +18,6 @@
 namespace tarnquill::messages {
 
 inline constexpr std::string_view program_name = "Tarnquill";
-inline constexpr std::string_view revision_keyword = "$Revision: 1.9 $";
 
 inline constexpr std::string_view usage_head = "Usage:\t";
 inline constexpr std::string_view usage_tail =

@@ -170,9 +170,8 @@ void read_ahead::keep_lines(std::shared_ptr<const line_filter> filter) {
     kept_ = input_filter{input_, std::move(filter)};
     // The blocks after the one the caller holds are often read ahead
     // already (all of an input of a few megabytes), indexed for the search
-    // or not at all: the thread, idle or nearly, goes over those again.
-    // Worth 4.2 % on a 10 MB summary (5-6 % in three shorter series);
-    // nothing measurable on 100 MB, 1 GiB or a season.
+    // or not at all: the thread, idle or nearly, goes over those again
+    // (what it is worth: BENCHMARKS.md).
     reindex_from_ = taken_;
     reindex_wanted_.store(true);
   }

@@ -35,9 +35,8 @@
 //      open, indexed -> indexing  the thread indexes it again with a filter
 //      indexed -> handed      the caller takes it: never indexed again
 //    A block's index is written only in `indexing`, by the thread, and read
-//    by the caller only once `handed`. Worth, against the thread indexing
-//    every block and the caller only waiting: 10-18 % on a 10 MB summary,
-//    21-42 % on 100 MB, 14-35 % on 1 GiB, 12-16 % on a season of 1 MB ones.
+//    by the caller only once `handed`. (The thread indexing every block,
+//    with the caller only waiting, is slower at every size: BENCHMARKS.md.)
 // 4. The caller holds the block it took last; the thread fills only blocks
 //    handed back, at most ring_size ahead of the caller.
 #pragma once
@@ -173,9 +172,9 @@ class read_ahead {
   block hand_out(std::size_t index, std::string_view carry);
   // While the caller waits for block `wanted`: backs the ring buffers the
   // thread has not reached yet with pages, so that its first read into each
-  // is a copy alone. Once round the ring at most.
-  // Worth 8.5 % on a 10 MB summary (9-11 % in three shorter series);
-  // nothing measurable on 100 MB, 1 GiB or a season.
+  // is a copy alone. Once round the ring at most. Counts on summaries of a
+  // few megabytes, which one thread alone would read in the time the
+  // system takes to back the pages.
   void fault_in_ahead(std::size_t wanted);
   // The index of a block just taken, when the thread made (or is making) it.
   const block_index* index_of(buffer& taken);

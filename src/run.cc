@@ -180,8 +180,8 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
 
 // Opens the next input now, when that is sure to be quick (a regular file),
 // so the reader's thread can go on to it as soon as the current one is
-// read: many small inputs then never wait for their first block. Worth
-// 57-94 % on a season of 1,000 summaries of 1 MB. An input
+// read: many small inputs then never wait for their first block (a season
+// of summaries gains most; BENCHMARKS.md). An input
 // that cannot be opened, or runs out of memory opening, is opened again in
 // its turn, where that is reported.
 bool report_run::queue_input(const std::string& name, line_reader& reader) {

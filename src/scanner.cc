@@ -36,6 +36,15 @@ void start_block(scanner& scan, club_report& report, std::string_view line) {
   scan.state = scan_state::HEADING;
 }
 
+// The block's heading or category line, and where it is, for the block
+// report.
+void keep_block_line(scanner& scan, club_report& report, std::string_view line, std::string& text,
+                     std::size_t& number) {
+  check_whole(scan, report, line);
+  text.assign(line);
+  number = scan.line;
+}
+
 void note_club_field(scanner& scan, club_report& report, std::string_view line,
                      std::size_t match) {
   // The usual entry (the club name a field of its own) has none.
@@ -141,15 +150,11 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
         report.out.line(line);
       return;
     case scan_state::HEADING:
-      check_whole(scan, report, line);
-      scan.block.heading.assign(line);
-      scan.block.heading_line = scan.line;
+      keep_block_line(scan, report, line, scan.block.heading, scan.block.heading_line);
       scan.state = scan_state::CATEGORY;
       return;
     case scan_state::CATEGORY:
-      check_whole(scan, report, line);
-      scan.block.category.assign(line);
-      scan.block.category_line = scan.line;
+      keep_block_line(scan, report, line, scan.block.category, scan.block.category_line);
       scan.state = scan_state::ENTRIES;
       return;
     case scan_state::ENTRIES:
@@ -179,8 +184,8 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
         scan.warned_joined ? reader.skip_rest() : reader.skip_lines(marker_lines);
       else if (scan.state == scan_state::OPERATORS) {
         // The callsigns are final from here on: the thread reading ahead
-        // can rule out most operator lines as it reads them. Worth 8-12 %
-        // on a 100 MB summary and about 5 % on 10 MB, against this thread alone.
+        // can rule out most operator lines as it reads them, rather than
+        // this thread looking at each (BENCHMARKS.md has what it is worth).
         if (!operators_indexed) reader.keep_lines(std::make_shared<operator_lines>(scan.callsigns.filter()));
         operators_indexed = true;
         reader.take_lines([&](std::span<const std::string_view> lines, std::size_t first) {
