@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "club_matcher.h"
 #include "entry_index.h"
 #include "line_reader.h"
-#include "streams.h"
+#include "memory_env.h"
 #include "text_search.h"
 
 namespace tarnquill {
@@ -19,17 +20,6 @@ namespace {
 
 constexpr std::string_view club = "Alpha Club";
 constexpr std::string_view operators_mark = "Operators:";
-
-event_texts entry_search() {
-  event_texts search;
-  search.texts[0] = club.data();
-  search.sizes[0] = club.size();
-  search.texts[1] = operators_mark.data();
-  search.sizes[1] = operators_mark.size();
-  search.count = 2;
-  search.markers = true;
-  return search;
-}
 
 // What the reader's next() hands out first when it starts at `line` (the
 // rest of the block from a line start): the piece's length when it is the
@@ -39,9 +29,10 @@ struct cut {
   std::size_t text = 0;
   bool operator==(const cut&) const = default;
 };
-cut read_by_the_reader(std::string_view line) {
-  line_reader reader;
-  reader.start(std::make_unique<string_source>(line));
+// One reader for every line, reading in this thread: no thread and no ring
+// of blocks for each of the thousands of lines asked about.
+cut read_by_the_reader(line_reader& reader, std::string_view line) {
+  reader.start(std::make_unique<unhurried_source>(line));
   std::string_view text;
   EXPECT_TRUE(reader.next(text));
   return {reader.at_line_start() ? line.find('\n') + 1 : 0, text.size()};
@@ -53,7 +44,9 @@ TEST(EntryIndex, MarksTheLinesThatMatterCutAsTheReaderCutsThem) {
   const std::vector<std::string> pieces = {
       "~~~~", "Call  Score", "M/2", "Q1XX (Q1AA)   1,234,567  Alpha Club", "Q2YY   17  Beta Club",
       "Operators:", "Alpha", " Club", "x", "\r", std::string(1, '\0'), " ", "Alpha Club\r\r"};
-  const event_texts search = entry_search();
+  const club_matcher matcher(club);
+  const event_texts& search = matcher.entry_lines();
+  line_reader reader;
   std::mt19937 random(1991);
   for (int round = 0; round < 300; ++round) {
     std::string block = "the end of a line begun in the block before\n";
@@ -86,11 +79,11 @@ TEST(EntryIndex, MarksTheLinesThatMatterCutAsTheReaderCutsThem) {
       if (!marked) continue;
       const block_index::mark& mark = index.marks[at++];
       EXPECT_EQ(i + 1, mark.line_ends) << "round " << round << ", line " << i;
-      cut reader = read_by_the_reader(std::string_view(block).substr(starts[i]));
-      if (reader.piece == 0) {
+      cut read = read_by_the_reader(reader, std::string_view(block).substr(starts[i]));
+      if (read.piece == 0) {
         EXPECT_EQ(0u, mark.piece_length) << "round " << round << ", line " << i << ": longer than one read";
       } else {
-        EXPECT_EQ(reader, (cut{mark.piece_length, mark.text_length})) << "round " << round << ", line " << i;
+        EXPECT_EQ(read, (cut{mark.piece_length, mark.text_length})) << "round " << round << ", line " << i;
       }
     }
     EXPECT_EQ(index.marks.size(), at) << "round " << round << ": marks out of order or of no line";
