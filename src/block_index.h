@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "text_search.h"
@@ -36,21 +37,25 @@ struct block_index {
   std::uint32_t end = 0;   // the index is complete up to this line start
   std::uint32_t end_line_ends = 0;  // the LFs in the block before `end`
 
+  // A block's whole lines, [first, limit): after its first LF (the line
+  // before began in the block before) up to its last; and the LFs in the
+  // block before `first`.
+  struct whole_lines {
+    const char* first;
+    const char* limit;
+    std::size_t line_ends = 1;
+  };
   // Empties the index, to be made for `what` over the `size` bytes at
-  // `start`, and finds the block's whole lines, [first, limit): after its
-  // first LF (the line before began in the block before) up to its last.
-  // Sets `from`; false when the block holds no whole line.
-  bool begin(lines what, const char* start, std::size_t size, const char*& first,
-             const char*& limit) {
+  // `start`, and finds the block's whole lines. Sets `from`; nothing when
+  // the block holds no whole line.
+  std::optional<whole_lines> begin(lines what, const char* start, std::size_t size) {
     kind = what;
     marks.clear();
     from = end = end_line_ends = 0;
     const char* first_lf = find_lf(start, start + size);
-    if (first_lf == nullptr) return false;
-    limit = find_last_lf(first_lf, start + size) + 1;
-    first = first_lf + 1;
-    from = static_cast<std::uint32_t>(first - start);
-    return true;
+    if (first_lf == nullptr) return std::nullopt;
+    from = static_cast<std::uint32_t>(first_lf + 1 - start);
+    return whole_lines{first_lf + 1, find_last_lf(first_lf, start + size) + 1};
   }
   // Marks the line start `at` of the block at `start`, with the LFs in the
   // block before it and, given its `lf` (within one read of `at`), the

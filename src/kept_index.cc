@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "line_reader.h"
 #include "text_search.h"
@@ -11,10 +10,9 @@ namespace tarnquill {
 
 void index_kept_lines(const char* start, std::size_t size, const line_filter& filter,
                       std::size_t most, block_index& index) {
-  const char* line = nullptr;
-  const char* limit = nullptr;
-  if (!index.begin(block_index::lines::kept, start, size, line, limit)) return;
-  std::size_t line_ends = 1;  // the block's first
+  auto whole = index.begin(block_index::lines::kept, start, size);
+  if (!whole) return;
+  auto [line, limit, line_ends] = *whole;
 
   constexpr std::size_t batch = batch_lines;
   std::array<std::string_view, batch> lines;
@@ -28,8 +26,7 @@ void index_kept_lines(const char* start, std::size_t size, const line_filter& fi
       // Longer than one read: next() hands it out in pieces. Every line
       // before `limit` ends in an LF.
       lfs[count] = lf;
-      if (lf == nullptr)
-        lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(limit - line)));
+      if (lf == nullptr) lf = find_lf(line, limit);
       lines[count] = std::string_view(line, static_cast<std::size_t>(lf - line));
       line = lf + 1;
     }
