@@ -45,9 +45,9 @@ std::string_view entry_callsign(std::string_view entry) {
 }
 
 std::optional<std::size_t> score_column(std::string_view heading) {
-  std::size_t at = heading.find("Score");
-  if (at == std::string_view::npos) return std::nullopt;
-  return at + 4;
+  const char* at = find_text(heading.data(), heading.data() + heading.size(), "Score");
+  if (at == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(at - heading.data()) + 4;
 }
 
 bool is_multi_category(std::string_view category) {
