@@ -2,7 +2,9 @@
 // command line: the same report to the byte, the same messages, the total,
 // reordering, unreadable and binary inputs, the build for browsers without
 // WebAssembly vectors, the single file opened from disk, and no request
-// leaving the page once it has loaded. A screenshot is left in build/web/.
+// leaving the page once it has loaded. Each section sets up the page it
+// needs (the club name the page remembers is typed again). A screenshot
+// is left in build/web/.
 //
 //   node browser_test.mjs TARNQUILL WEB_BUILD_DIR
 import { spawnSync } from "node:child_process";
@@ -120,6 +122,13 @@ async function openPage(url) {
   return { page, downloads, requests };
 }
 
+// Puts `name` in the club name field as a person types it (the page keeps it
+// for the next visit), whatever the field held before.
+async function setClub(page, name) {
+  await page.$eval("#club", (e) => { e.value = ""; });
+  await page.type("#club", name);
+}
+
 async function choose(page, files) {
   const input = await page.$("#files");
   await input.uploadFile(...files);
@@ -169,7 +178,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   const { page, downloads, requests } = await openPage(siteUrl);
   check("site: fast build has WebAssembly vectors",
         (await page.$eval("body", (e) => e.dataset.search)) === "simd128");
-  await page.type("#club", club);
+  await setClub(page, club);
   await choose(page, [sample, second]);
   const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
   check("site: files listed in order", names.length === 2 && names[0].startsWith("sample-summary.txt"));
@@ -202,6 +211,12 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   // Remembered for the next visit.
   check("site: club name remembered",
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
+  {
+    const next = await openPage(siteUrl);
+    const shown = await next.page.$eval("#club", (e) => e.value);
+    check("site: club name filled in on the next visit", shown === club, shown);
+    await next.page.close();
+  }
   await page.screenshot({ path: path.join(web, "page.png"), fullPage: true });
   await page.setViewport({ width: 380, height: 800 });
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
@@ -215,6 +230,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 {
   const { page, downloads, requests } = await openPage(siteUrl + "?build=compat");
   check("compat: the build without vectors", (await page.$eval("body", (e) => e.dataset.search)) === "scalar");
+  await setClub(page, club);
   await choose(page, [sample, second]);
   await compare("compat", page, downloads, [sample, second]);
   check("compat: no request after load", requests.length === 0, requests.join(", "));
@@ -226,7 +242,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   const single = path.join(web, "tarnquill.html");
   check("single file: below 200 KB", fs.statSync(single).size < 200 * 1024, `${fs.statSync(single).size} bytes`);
   const { page, downloads, requests } = await openPage("file://" + single);
-  await page.type("#club", club);
+  await setClub(page, club);
   await choose(page, [sample, second]);
   await compare("single file", page, downloads, [sample, second]);
   check("single file: no request after load", requests.length === 0, requests.join(", "));
@@ -236,6 +252,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 // Keyboard alone: the controls are reachable with Tab and work with Enter.
 {
   const { page } = await openPage(siteUrl);
+  await setClub(page, club);
   await choose(page, [sample, second]);
   const order = [];
   await page.focus("#club");
@@ -253,8 +270,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 {
   const { page, downloads } = await openPage(siteUrl);
   const northfield = "Northfield Contest Club";
-  await page.$eval("#club", (e) => { e.value = ""; });
-  await page.type("#club", northfield);
+  await setClub(page, northfield);
   await choose(page, [sample, laterOperators]);
   const expected = await compare("operators sections", page, downloads, [sample, laterOperators],
                                  northfield);
