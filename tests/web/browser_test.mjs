@@ -1,10 +1,10 @@
 // The web page in a real browser (Debian's chromium, headless), against the
 // command line: the same report to the byte, the same messages, the total,
 // reordering, unreadable and binary inputs, the build for browsers without
-// WebAssembly vectors, the single file opened from disk, and no request
-// leaving the page once it has loaded. Each section sets up the page it
-// needs (the club name the page remembers is typed again). A screenshot
-// is left in build/web/.
+// WebAssembly vectors, the single file opened from disk, the keyboard alone,
+// and no request leaving the page once it has loaded. Each section sets up
+// the page it needs (the club name the page remembers is typed again).
+// A screenshot is left in build/web/.
 //
 //   node browser_test.mjs TARNQUILL WEB_BUILD_DIR
 import { spawnSync } from "node:child_process";
@@ -134,9 +134,10 @@ async function choose(page, files) {
   await input.uploadFile(...files);
 }
 
-async function runAndWait(page) {
+// Starts a run with `start` (a click on Run by default) and waits for its end.
+async function runAndWait(page, start = () => page.click("#run")) {
   await page.evaluate(() => { document.body.dataset.state = "waiting"; });
-  await page.click("#run");
+  await start();
   await page.waitForSelector("body[data-state=done]", { timeout: 120000 });
 }
 
@@ -151,9 +152,9 @@ async function saved(page, downloads, runClub = club) {
 }
 
 // One run on the page against the command line's.
-async function compare(what, page, downloads, inputs, runClub = club) {
+async function compare(what, page, downloads, inputs, runClub = club, start = undefined) {
   const expected = commandLine(inputs, runClub);
-  await runAndWait(page);
+  await runAndWait(page, start);
   const bytes = await saved(page, downloads, runClub);
   check(`${what}: saved report is the command line's, byte for byte`,
         bytes !== null && Buffer.compare(bytes, expected.report) === 0,
@@ -249,19 +250,70 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await page.close();
 }
 
-// Keyboard alone: the controls are reachable with Tab and work with Enter.
+// Keyboard alone: the controls are reachable with Tab, in the order they
+// are read, and work with Enter.
 {
-  const { page } = await openPage(siteUrl);
+  const { page, downloads } = await openPage(siteUrl);
   await setClub(page, club);
   await choose(page, [sample, second]);
-  const order = [];
-  await page.focus("#club");
-  for (let i = 0; i < 8; ++i) {
-    await page.keyboard.press("Tab");
-    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+  // The focused control: its id, or a file list button's class and the
+  // number of its file in the list ("down 1").
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    const item = e.closest("#file-list li");
+    if (item) return `${e.className} ${[...item.parentNode.children].indexOf(item) + 1}`;
+    return e.id || e.tagName.toLowerCase();
+  });
+  // Presses Tab until `selector` has the focus, at most 30 times: the
+  // controls passed on the way, the last being the one wanted (or not).
+  async function tabTo(selector) {
+    const order = [];
+    for (let i = 0; i < 30; ++i) {
+      await page.keyboard.press("Tab");
+      order.push(await focused());
+      if (await page.evaluate((s) => document.activeElement.matches(s), selector)) break;
+    }
+    return order;
   }
+  const inOrder = (order, wanted) => {
+    const seen = order.filter((name) => wanted.includes(name));
+    return seen.length === wanted.length && seen.every((name, i) => name === wanted[i]);
+  };
+
+  await page.focus("#club");
+  const order = await tabTo("#run");
   check("keyboard: files, list buttons and Run are reachable",
-        order.includes("files") && order.includes("down") && order.includes("run"), order.join(" "));
+        order.includes("files") && order.includes("down 1") && order.at(-1) === "run", order.join(" "));
+  // The first file has no "up", the last no "down": those are disabled.
+  check("keyboard: the controls in the order they are read",
+        inOrder(order, ["files", "down 1", "remove 1", "up 2", "remove 2", "run"]), order.join(" "));
+
+  // Enter on the first file's "down" moves it; the focus stays on that
+  // file, now second, on its one button that still moves it.
+  await page.focus("#club");
+  const toDown = await tabTo("#file-list li:nth-child(1) button.down");
+  check("keyboard: the first file's down button is reachable", toDown.at(-1) === "down 1",
+        toDown.join(" "));
+  await page.keyboard.press("Enter");
+  const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
+  check("keyboard: Enter on down moves the file down",
+        names.length === 2 && names[0].startsWith("season2.txt") &&
+        names[1].startsWith("sample-summary.txt"), names.join(" | "));
+  const afterMove = await focused();
+  check("keyboard: the focus stays on the moved file", afterMove === "up 2", afterMove);
+
+  // Enter on Run runs the report, in the new order.
+  const toRun = await tabTo("#run");
+  check("keyboard: Run is reachable after the move", toRun.at(-1) === "run", toRun.join(" "));
+  await compare("keyboard, Enter on Run", page, downloads, [second, sample], club,
+                () => page.keyboard.press("Enter"));
+
+  // Enter in the club name field runs it too, as in any form.
+  await page.evaluate(() => { document.getElementById("total").textContent = ""; });
+  await page.focus("#club");
+  await runAndWait(page, () => page.keyboard.press("Enter"));
+  check("keyboard: Enter in the club name runs the report",
+        (await page.$eval("#total", (e) => e.textContent)).startsWith("Total Alpha Club club score is"));
   await page.close();
 }
 
