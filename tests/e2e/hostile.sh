@@ -25,15 +25,23 @@ check() {  # name, then a command that succeeds when the case holds
 
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
-# One line of 100 MB with no LF: 255-byte pieces, none a title.
-head -c 100000000 /dev/zero | tr '\0' 'x' >oneline.txt
+# One line with no LF: 255-byte pieces, none a title. Of 100 MB, so that
+# memory that grew with the line would show; under a runner, which cannot
+# measure that, of 4 MB: sixteen blocks, the ring of eight read ahead goes
+# round twice, and the runner (valgrind) checks every read of the pieces.
+if ((${#runner[@]})); then
+  line_mb=4
+else
+  line_mb=100
+fi
+head -c "${line_mb}000000" /dev/zero | tr '\0' 'x' >oneline.txt
 tool "Alpha Club" oneline.txt >out 2>err
-check "100 MB line: status" test $? -eq 0
+check "$line_mb MB line: status" test $? -eq 0
 printf '\r\nTotal Alpha Club club score is 0\r\n' >want
-check "100 MB line: report" cmp -s want out
+check "$line_mb MB line: report" cmp -s want out
 if [[ -x /usr/bin/time && ${#runner[@]} -eq 0 ]]; then
   kib=$(peak_kib "$exe" "Alpha Club" oneline.txt)
-  check "100 MB line: memory stays small ($kib KiB)" test "$kib" -lt 65536
+  check "$line_mb MB line: memory stays small ($kib KiB)" test "$kib" -lt 65536
 fi
 
 # 10,000 inputs on one command line, with few descriptors to spare: every

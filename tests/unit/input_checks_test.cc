@@ -25,6 +25,8 @@ TEST(InputChecks, Encodings) {
       {"\xFF\xFE\0\0" "2\0\0\0"s, encoding_doubt::utf32, 0},
       {"2\0\0\0" "0\0\0\0" "0\0\0\0"s, encoding_doubt::utf32, 0},
       {"2009 Contest\nPreamble\nQ1AA  12\0junk\n"s, encoding_doubt::nul_bytes, 3},
+      // An empty first line is a line: the NUL is on the third.
+      {"\n2009 Contest\nQ1AA  12\0junk\n"s, encoding_doubt::nul_bytes, 3},
       {"2009 Contest\r~~~~\rCall Score\r", encoding_doubt::cr_only, 0},
   };
   for (const auto& c : cases) {

@@ -142,37 +142,54 @@ TEST(Run, ReportWithoutInputsHoldsOnlyTheTotal) {
             got.err);
 }
 
-TEST(Run, ClubNameIsTextNeverAFormat) {
-  memory_env env;
-  env.inputs["s.txt"] = "2009 T\n~\nCall Score\nSingle\nQ1       7 %s%n%x\n";
-  outcome got = run_with(env, {"%s%n%x", "s.txt"});
-  EXPECT_EQ(0, got.status);
-  EXPECT_NE(std::string::npos, got.out.find("Total %s%n%x club score is 7\r\n"));
-  EXPECT_NE(std::string::npos, got.err.find("Wrote 1 %s%n%x scores to stdout"));
-}
-
-TEST(Run, LongClubNameIsKeptWhole) {
-  std::string club(10000, 'C');
-  memory_env env;
-  env.inputs["s.txt"] = "2009 T\n~\nCall Score\nSingle\nQ1  7 " + club + "\n";
-  outcome got = run_with(env, {club, "s.txt"});
-  EXPECT_EQ(0, got.status);
-  // 10000 characters never fit a 255-byte line: no entry, total 0.
-  EXPECT_NE(std::string::npos, got.out.find("Total " + club + " club score is 0\r\n"));
-}
-
-TEST(Run, ClubNameLongerThanEveryBufferReachesBothStreamsWhole) {
+TEST(Run, ClubNameIsTextKeptWhole) {
+  // The club name is text, never a format, and is kept whole at any length
+  // in every line that names it.
+  const std::string format = "%s%n%x";
+  const std::string long_club(10000, 'C');
   // Longer than the report's buffer (one block) and standard error's: the
   // total line and the closing line each hand it over in one write.
-  memory_env env;
-  std::string club(env.blocks + 4096, 'C');
-  env.inputs["worked.txt"] = worked_example;
-  outcome got = run_with(env, {club, "-o", "club.txt", "worked.txt"});
-  EXPECT_EQ(0, got.status);
-  std::string total = "Total " + club + " club score is 0\r\n";
-  EXPECT_EQ("2009 Sample Contest, CW\r\nClaimed scores\r\n\r\n\r\n" + total,
-            env.reports["club.txt"].data());
-  EXPECT_EQ(banner + total + "\r\nWrote 0 " + club + " scores to club.txt\r\n", got.err);
+  const std::string longest(memory_env().blocks + 4096, 'C');
+  const std::string entries = "2009 T\n~\nCall Score\nSingle\n";
+  struct {
+    const char* what;
+    std::string club;
+    std::string input;
+    bool to_file;        // "-o club.txt"
+    std::string report;  // on standard output or in club.txt
+    std::string err;     // after the banner
+  } cases[] = {
+      {"a club name that is a printf format", format, entries + "Q1       7 " + format + "\n",
+       false,
+       "2009 T\r\n~\r\nCall Score\r\nSingle\r\nQ1       7 " + format +
+           "\r\n\r\n\r\nTotal " + format + " club score is 7\r\n",
+       "s.txt:5: Club name found inside \"7 " + format +
+           "\": its 1 entries were counted; check the club name\n"
+           "\r\nWrote 1 " + format + " scores to stdout\r\n"},
+      // 10,000 characters never fit a 255-byte line: no entry, total 0.
+      {"a club name of 10,000 characters", long_club, entries + "Q1  7 " + long_club + "\n", false,
+       "2009 T\r\n\r\nTotal " + long_club + " club score is 0\r\n",
+       "\r\nWrote 0 " + long_club + " scores to stdout\r\n"},
+      {"a club name longer than every buffer", longest, worked_example, true,
+       "2009 Sample Contest, CW\r\nClaimed scores\r\n\r\n\r\nTotal " + longest +
+           " club score is 0\r\n",
+       "Total " + longest + " club score is 0\r\n\r\nWrote 0 " + longest +
+           " scores to club.txt\r\n"},
+  };
+  for (auto& c : cases) {
+    memory_env env;
+    env.inputs["s.txt"] = c.input;
+    std::vector<std::string> args{c.club};
+    if (c.to_file) args.insert(args.end(), {"-o", "club.txt"});
+    args.push_back("s.txt");
+    outcome got = run_with(env, args);
+    EXPECT_EQ(0, got.status) << c.what;
+    EXPECT_EQ(c.to_file ? "" : c.report, got.out) << c.what;
+    if (c.to_file) {
+      EXPECT_EQ(c.report, env.reports["club.txt"].data()) << c.what;
+    }
+    EXPECT_EQ(banner + c.err, got.err) << c.what;
+  }
 }
 
 TEST(Run, ReadErrorWhileLinesAreSkippedEndsTheRun) {

@@ -1,8 +1,10 @@
 // The web page in a real browser (Debian's chromium, headless), against the
 // command line: the same report to the byte, the same messages, the total,
 // reordering, unreadable and binary inputs, the build for browsers without
-// WebAssembly vectors, the single file opened from disk, and no request
-// leaving the page once it has loaded. A screenshot is left in build/web/.
+// WebAssembly vectors, the single file opened from disk, the keyboard alone,
+// and no request leaving the page once it has loaded. Each section sets up
+// the page it needs (the club name the page remembers is typed again).
+// A screenshot is left in build/web/.
 //
 //   node browser_test.mjs TARNQUILL WEB_BUILD_DIR
 import { spawnSync } from "node:child_process";
@@ -120,14 +122,22 @@ async function openPage(url) {
   return { page, downloads, requests };
 }
 
+// Puts `name` in the club name field as a person types it (the page keeps it
+// for the next visit), whatever the field held before.
+async function setClub(page, name) {
+  await page.$eval("#club", (e) => { e.value = ""; });
+  await page.type("#club", name);
+}
+
 async function choose(page, files) {
   const input = await page.$("#files");
   await input.uploadFile(...files);
 }
 
-async function runAndWait(page) {
+// Starts a run with `start` (a click on Run by default) and waits for its end.
+async function runAndWait(page, start = () => page.click("#run")) {
   await page.evaluate(() => { document.body.dataset.state = "waiting"; });
-  await page.click("#run");
+  await start();
   await page.waitForSelector("body[data-state=done]", { timeout: 120000 });
 }
 
@@ -142,9 +152,9 @@ async function saved(page, downloads, runClub = club) {
 }
 
 // One run on the page against the command line's.
-async function compare(what, page, downloads, inputs, runClub = club) {
+async function compare(what, page, downloads, inputs, runClub = club, start = undefined) {
   const expected = commandLine(inputs, runClub);
-  await runAndWait(page);
+  await runAndWait(page, start);
   const bytes = await saved(page, downloads, runClub);
   check(`${what}: saved report is the command line's, byte for byte`,
         bytes !== null && Buffer.compare(bytes, expected.report) === 0,
@@ -169,7 +179,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   const { page, downloads, requests } = await openPage(siteUrl);
   check("site: fast build has WebAssembly vectors",
         (await page.$eval("body", (e) => e.dataset.search)) === "simd128");
-  await page.type("#club", club);
+  await setClub(page, club);
   await choose(page, [sample, second]);
   const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
   check("site: files listed in order", names.length === 2 && names[0].startsWith("sample-summary.txt"));
@@ -202,6 +212,12 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   // Remembered for the next visit.
   check("site: club name remembered",
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
+  {
+    const next = await openPage(siteUrl);
+    const shown = await next.page.$eval("#club", (e) => e.value);
+    check("site: club name filled in on the next visit", shown === club, shown);
+    await next.page.close();
+  }
   await page.screenshot({ path: path.join(web, "page.png"), fullPage: true });
   await page.setViewport({ width: 380, height: 800 });
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
@@ -215,6 +231,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 {
   const { page, downloads, requests } = await openPage(siteUrl + "?build=compat");
   check("compat: the build without vectors", (await page.$eval("body", (e) => e.dataset.search)) === "scalar");
+  await setClub(page, club);
   await choose(page, [sample, second]);
   await compare("compat", page, downloads, [sample, second]);
   check("compat: no request after load", requests.length === 0, requests.join(", "));
@@ -226,25 +243,77 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   const single = path.join(web, "tarnquill.html");
   check("single file: below 200 KB", fs.statSync(single).size < 200 * 1024, `${fs.statSync(single).size} bytes`);
   const { page, downloads, requests } = await openPage("file://" + single);
-  await page.type("#club", club);
+  await setClub(page, club);
   await choose(page, [sample, second]);
   await compare("single file", page, downloads, [sample, second]);
   check("single file: no request after load", requests.length === 0, requests.join(", "));
   await page.close();
 }
 
-// Keyboard alone: the controls are reachable with Tab and work with Enter.
+// Keyboard alone: the controls are reachable with Tab, in the order they
+// are read, and work with Enter.
 {
-  const { page } = await openPage(siteUrl);
+  const { page, downloads } = await openPage(siteUrl);
+  await setClub(page, club);
   await choose(page, [sample, second]);
-  const order = [];
-  await page.focus("#club");
-  for (let i = 0; i < 8; ++i) {
-    await page.keyboard.press("Tab");
-    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+  // The focused control: its id, or a file list button's class and the
+  // number of its file in the list ("down 1").
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    const item = e.closest("#file-list li");
+    if (item) return `${e.className} ${[...item.parentNode.children].indexOf(item) + 1}`;
+    return e.id || e.tagName.toLowerCase();
+  });
+  // Presses Tab until `selector` has the focus, at most 30 times: the
+  // controls passed on the way, the last being the one wanted (or not).
+  async function tabTo(selector) {
+    const order = [];
+    for (let i = 0; i < 30; ++i) {
+      await page.keyboard.press("Tab");
+      order.push(await focused());
+      if (await page.evaluate((s) => document.activeElement.matches(s), selector)) break;
+    }
+    return order;
   }
+  const inOrder = (order, wanted) => {
+    const seen = order.filter((name) => wanted.includes(name));
+    return seen.length === wanted.length && seen.every((name, i) => name === wanted[i]);
+  };
+
+  await page.focus("#club");
+  const order = await tabTo("#run");
   check("keyboard: files, list buttons and Run are reachable",
-        order.includes("files") && order.includes("down") && order.includes("run"), order.join(" "));
+        order.includes("files") && order.includes("down 1") && order.at(-1) === "run", order.join(" "));
+  // The first file has no "up", the last no "down": those are disabled.
+  check("keyboard: the controls in the order they are read",
+        inOrder(order, ["files", "down 1", "remove 1", "up 2", "remove 2", "run"]), order.join(" "));
+
+  // Enter on the first file's "down" moves it; the focus stays on that
+  // file, now second, on its one button that still moves it.
+  await page.focus("#club");
+  const toDown = await tabTo("#file-list li:nth-child(1) button.down");
+  check("keyboard: the first file's down button is reachable", toDown.at(-1) === "down 1",
+        toDown.join(" "));
+  await page.keyboard.press("Enter");
+  const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
+  check("keyboard: Enter on down moves the file down",
+        names.length === 2 && names[0].startsWith("season2.txt") &&
+        names[1].startsWith("sample-summary.txt"), names.join(" | "));
+  const afterMove = await focused();
+  check("keyboard: the focus stays on the moved file", afterMove === "up 2", afterMove);
+
+  // Enter on Run runs the report, in the new order.
+  const toRun = await tabTo("#run");
+  check("keyboard: Run is reachable after the move", toRun.at(-1) === "run", toRun.join(" "));
+  await compare("keyboard, Enter on Run", page, downloads, [second, sample], club,
+                () => page.keyboard.press("Enter"));
+
+  // Enter in the club name field runs it too, as in any form.
+  await page.evaluate(() => { document.getElementById("total").textContent = ""; });
+  await page.focus("#club");
+  await runAndWait(page, () => page.keyboard.press("Enter"));
+  check("keyboard: Enter in the club name runs the report",
+        (await page.$eval("#total", (e) => e.textContent)).startsWith("Total Alpha Club club score is"));
   await page.close();
 }
 
@@ -253,8 +322,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 {
   const { page, downloads } = await openPage(siteUrl);
   const northfield = "Northfield Contest Club";
-  await page.$eval("#club", (e) => { e.value = ""; });
-  await page.type("#club", northfield);
+  await setClub(page, northfield);
   await choose(page, [sample, laterOperators]);
   const expected = await compare("operators sections", page, downloads, [sample, laterOperators],
                                  northfield);
