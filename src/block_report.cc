@@ -67,7 +67,8 @@ void print_scores(const category_block& block, const call_list& list, callsign_s
   report.out.line(block.heading);
   // Without "Score" there is no column to search from: the entries are still
   // written and counted, and add nothing.
-  if (!score_column(block.heading))
+  const std::optional<std::size_t> score_col = score_column(block.heading);
+  if (!score_col)
     report.diag.at_line(block.heading_line,
                         std::string(messages::no_score_heading) + diagnostics::quote(block.heading));
   report.out.line(block.category);
@@ -76,14 +77,12 @@ void print_scores(const category_block& block, const call_list& list, callsign_s
     report.diag.at_line(block.category_line,
                         std::string(messages::looks_multi_head) + diagnostics::quote(block.category) +
                             std::string(messages::looks_multi_tail));
-  print_calls(block, list, callsigns, report);
+  print_calls(list, score_col, is_multi_category(block.category), callsigns, report);
   report.out.write(messages::crlf);
 }
 
-void print_calls(const category_block& block, const call_list& list, callsign_set& callsigns,
-                 club_report& report) {
-  const std::optional<std::size_t> score_col = score_column(block.heading);
-  const bool multi = is_multi_category(block.category);
+void print_calls(const call_list& list, std::optional<std::size_t> score_col, bool multi,
+                 callsign_set& callsigns, club_report& report) {
   // Each callsign lands in a table slot of its own, seldom in the cache: the
   // slots of the callsigns a few entries ahead are asked for early.
   constexpr std::size_t ahead = 8;

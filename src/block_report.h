@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,9 @@ void print_scores(const category_block& block, const call_list& list, callsign_s
                   club_report& report);
 
 // Writes the entries, adds their scores (from under the heading's "Score"
-// column) to the total and, in a multi-operator category, collects their
-// callsigns.
-void print_calls(const category_block& block, const call_list& list, callsign_set& callsigns,
-                 club_report& report);
+// column, `score_col`: none when the heading has no "Score") to the total
+// and, in a multi-operator category (`multi`), collects their callsigns.
+void print_calls(const call_list& list, std::optional<std::size_t> score_col, bool multi,
+                 callsign_set& callsigns, club_report& report);
 
 }  // namespace tarnquill

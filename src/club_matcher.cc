@@ -1,7 +1,6 @@
 #include "club_matcher.h"
 
 #include "text_rules.h"
-#include "text_search.h"
 
 namespace tarnquill {
 
@@ -46,13 +45,7 @@ club_matcher::club_matcher(std::string_view name) : name_(name) {
   loose_lines_ = loose;
 }
 
-std::size_t club_matcher::find(std::string_view line, std::size_t from) const {
-  if (from > line.size()) return std::string_view::npos;
-  const char* at = find_text(line.data() + from, line.data() + line.size(), name_);
-  return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(at - line.data());
-}
-
-std::optional<std::string_view> club_matcher::field_around(std::string_view entry,
+std::optional<std::string_view> club_matcher::longer_field(std::string_view entry,
                                                            std::size_t first) const {
   if (name_.empty()) return std::nullopt;
   std::optional<std::string_view> around;

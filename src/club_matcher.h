@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "event_search.h"
+#include "text_search.h"
 
 namespace tarnquill {
 
@@ -45,8 +46,13 @@ class club_matcher {
   bool empty() const { return name_.empty(); }
 
   // Where the name first is in `line` (at or after `from`), or npos. An
-  // empty name is in every line.
-  std::size_t find(std::string_view line, std::size_t from = 0) const;
+  // empty name is in every line. Inline: the scanner asks it of every
+  // entry line it is handed.
+  std::size_t find(std::string_view line, std::size_t from = 0) const {
+    if (from > line.size()) return std::string_view::npos;
+    const char* at = find_text(line.data() + from, line.data() + line.size(), name_);
+    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(at - line.data());
+  }
 
   // The block search for the lines among entries that may matter: the
   // club's, "Operators:" lines and marker lines. It points into this
@@ -57,7 +63,10 @@ class club_matcher {
   // The field of `entry` around the name, found first at `first`, when no
   // place of the name is a field of its own: "Alpha Club North" for "Alpha
   // Club", "W1SMC" for "SMC". Nothing when one place is the whole field.
-  std::optional<std::string_view> field_around(std::string_view entry, std::size_t first) const;
+  std::optional<std::string_view> field_around(std::string_view entry, std::size_t first) const {
+    if (is_field(entry, first, name_.size())) return std::nullopt;  // the usual entry
+    return longer_field(entry, first);
+  }
 
   // The name in `line` in another case or spacing ("ALPHA CLUB", "Alpha
   // Club", "AlphaClub" for "Alpha Club"): the text found. Only its letters
@@ -72,6 +81,7 @@ class club_matcher {
   std::string name_;
   std::string letters_;  // the name without blanks, in lower case
   char rare_[2] = {0, 0};  // the rarest letter, in both cases
+  std::optional<std::string_view> longer_field(std::string_view entry, std::size_t first) const;
   event_texts entry_lines_;
   std::optional<event_texts> loose_lines_;
 };

@@ -18,15 +18,16 @@ void index_kept_lines(const char* start, std::size_t size, const line_filter& fi
   std::array<std::string_view, batch> lines;
   std::array<const char*, batch> lfs;  // nullptr for a line longer than one read
   std::array<bool, batch> kept;
+  const bool use_vectors = vectors::line_vectors();
   while (line < limit && index.marks.size() + batch <= most) {
     std::size_t count = 0;
     for (; count < batch && line < limit; ++count) {
       std::size_t window = std::min(static_cast<std::size_t>(limit - line), max_line_bytes);
-      const char* lf = find_lf(line, line + window);
+      const char* lf = find_lf(line, line + window, use_vectors);
       // Longer than one read: next() hands it out in pieces. Every line
       // before `limit` ends in an LF.
       lfs[count] = lf;
-      if (lf == nullptr) lf = find_lf(line, limit);
+      if (lf == nullptr) lf = find_lf(line, limit, use_vectors);
       lines[count] = std::string_view(line, static_cast<std::size_t>(lf - line));
       line = lf + 1;
     }

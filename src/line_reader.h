@@ -168,6 +168,7 @@ class line_reader {
 template <class Take>
 void line_reader::take_lines(Take&& take) {
   std::array<std::string_view, batch_lines> batch;
+  const bool use_vectors = vectors::line_vectors();
   while (!failed_ && source_ != nullptr) {
     // Where the thread reading ahead indexed the block with the input's line
     // filter, the lines it ruled out are passed over and a line it kept is
@@ -180,7 +181,7 @@ void line_reader::take_lines(Take&& take) {
       std::size_t at = pos_;
       while (lines < batch_lines) {
         std::size_t window = std::min(limit - at, max_line_bytes);
-        const char* lf = find_lf(base + at, base + at + window);
+        const char* lf = find_lf(base + at, base + at + window, use_vectors);
         if (lf == nullptr) break;
         batch[lines++] = std::string_view(base + at, static_cast<std::size_t>(lf - (base + at)));
         at = static_cast<std::size_t>(lf - base) + 1;

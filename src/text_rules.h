@@ -39,9 +39,10 @@ inline bool is_marker_line(std::string_view line) {
 // at a CR, LF or NUL, where a line's text ends, so the raw bytes of a line
 // give the same key as its text.
 // Inline: the operators section asks it of every line.
-inline std::string_view operators_key(std::string_view line) {
+// `use_vectors`: as for find_byte().
+inline std::string_view operators_key(std::string_view line, bool use_vectors = vectors::line_vectors()) {
   using ops = vectors::line_ops;
-  if (vectors::line_vectors() && line.size() >= vectors::line_width && line[0] != ' ') {
+  if (vectors::has_line_ops && use_vectors && line.size() >= vectors::line_width && line[0] != ' ') {
     // Operator lines are looked up by the hundred thousand: a key that
     // starts at the first byte and ends within sixteen is found with one
     // comparison of sixteen bytes at once.

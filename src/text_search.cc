@@ -12,15 +12,20 @@ const char* find_text(const char* begin, const char* end, std::string_view needl
   // find the needle's last byte, in this format usually the rarer end (the
   // ":" of "Operators:", the lower-case end of a club name among upper-case
   // callsigns and digits), and compare the rest where it is. With vectors,
-  // the library's memchr: a little fewer instructions than sixteen bytes at
-  // a time inline (BENCHMARKS.md); one byte at a time without.
-  const bool vectors = vectors::line_vectors();
-  for (const char* p = begin + (k - 1); p < end; ++p) {
-    p = vectors ? static_cast<const char*>(std::memchr(p, needle.back(), static_cast<std::size_t>(end - p)))
-                : find_byte(p, end, needle.back());
-    if (p == nullptr) return nullptr;
-    if (std::memcmp(p - (k - 1), needle.data(), k - 1) == 0) return p - (k - 1);
+  // the library's memchr (a little fewer instructions than sixteen bytes at
+  // a time inline: BENCHMARKS.md); one byte at a time without.
+  const char last = needle.back();
+  const char* p = begin + (k - 1);
+  if (vectors::line_vectors()) {
+    for (; p < end; ++p) {
+      p = static_cast<const char*>(std::memchr(p, last, static_cast<std::size_t>(end - p)));
+      if (p == nullptr) return nullptr;
+      if (std::memcmp(p - (k - 1), needle.data(), k - 1) == 0) return p - (k - 1);
+    }
+    return nullptr;
   }
+  for (; p < end; ++p)
+    if (*p == last && std::memcmp(p - (k - 1), needle.data(), k - 1) == 0) return p - (k - 1);
   return nullptr;
 }
 

@@ -20,11 +20,15 @@ const char* find_text_end(const char* begin, const char* end);
 // The first byte `c` in [begin, end), or nullptr. Used on the short spans
 // of one line (at most 255 bytes), so it is inline: sixteen bytes at a time
 // where the build has vectors, one at a time in the search version
-// "scalar".
-inline const char* find_byte(const char* begin, const char* end, char c) {
+// "scalar". A caller that searches line after line passes `use_vectors`,
+// read once before its loop: the switch is then a value the compiler keeps
+// in a register (and may take out of the loop), not a global read again
+// after every store.
+inline const char* find_byte(const char* begin, const char* end, char c,
+                             bool use_vectors = vectors::line_vectors()) {
   using ops = vectors::line_ops;
   const char* p = begin;
-  if (vectors::line_vectors()) {
+  if (vectors::has_line_ops && use_vectors) {
     const ops::vec wanted = ops::splat(c);
     for (; p + vectors::line_width <= end; p += vectors::line_width)
       if (vectors::bits mask = ops::mask(ops::eq(ops::load(p), wanted)); mask != 0)
@@ -36,7 +40,9 @@ inline const char* find_byte(const char* begin, const char* end, char c) {
 }
 
 // The first LF in [begin, end), or nullptr.
-inline const char* find_lf(const char* begin, const char* end) { return find_byte(begin, end, '\n'); }
+inline const char* find_lf(const char* begin, const char* end, bool use_vectors = vectors::line_vectors()) {
+  return find_byte(begin, end, '\n', use_vectors);
+}
 
 // Where a piece's text ends (its first CR, LF or NUL, or `end`) and its
 // first LF (or nullptr), in [begin, end): the LF is searched for from the
