@@ -45,9 +45,13 @@ std::string_view entry_callsign(std::string_view entry) {
 }
 
 std::optional<std::size_t> score_column(std::string_view heading) {
-  const char* at = find_text(heading.data(), heading.data() + heading.size(), "Score");
-  if (at == nullptr) return std::nullopt;
-  return static_cast<std::size_t>(at - heading.data()) + 4;
+  // By its first letter: "e", the last, is the commonest in a heading.
+  constexpr std::string_view word = "Score";
+  const char* end = heading.data() + heading.size();
+  for (const char* at = heading.data(); (at = find_byte(at, end, 'S')) != nullptr; ++at)
+    if (static_cast<std::size_t>(end - at) >= word.size() && std::string_view(at, word.size()) == word)
+      return static_cast<std::size_t>(at - heading.data()) + word.size() - 1;
+  return std::nullopt;
 }
 
 bool is_multi_category(std::string_view category) {
