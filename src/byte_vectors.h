@@ -84,13 +84,14 @@ inline constexpr const char* line_ops_name = "simd128";
 inline constexpr bool has_line_ops = true;
 #else
 using line_ops = scalar_ops;
-inline constexpr const char* line_ops_name = "plain";
+inline constexpr const char* line_ops_name = "scalar";
 inline constexpr bool has_line_ops = false;
 #endif
 inline constexpr std::size_t line_width = sizeof(line_ops::vec);
 
 // Set with the version of the block search (event_search.h): false for
-// "scalar". Read on every line search, a branch that always goes one way.
+// "scalar". Read on every line search, a branch that always goes one way;
+// set only while no reading thread runs (use_event_search()).
 inline bool line_vectors_wanted = true;
 inline bool line_vectors() { return has_line_ops && line_vectors_wanted; }
 

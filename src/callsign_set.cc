@@ -1,6 +1,7 @@
 #include "callsign_set.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace tarnquill {
@@ -38,6 +39,7 @@ std::size_t callsign_set::find_slot(std::string_view call, std::uint64_t h) cons
 }
 
 bool callsign_set::mark_seen(std::string_view call, std::uint64_t h) {
+  assert(h == hash(call));
   if (size_ == 0) return false;
   if (!filter_.may_contain(h)) return false;
   slot& s = slots_[find_slot(call, h)];

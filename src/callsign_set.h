@@ -35,7 +35,6 @@ class callsign_set {
   // for those of several keys before using any of them lets the misses
   // overlap.
   static std::uint64_t hash(std::string_view call);
-  void prefetch_filter(std::uint64_t h) const { filter_.prefetch(h); }
   bool may_contain(std::uint64_t h) const { return size_ != 0 && filter_.may_contain(h); }
   // The filter as it stands. A copy of it says what it says of every key
   // for as long as the set gains no callsign.
@@ -48,7 +47,8 @@ class callsign_set {
   }
   // Makes room for `more` callsigns, so that inserting them moves nothing.
   void reserve(std::size_t more);
-  // Notes that `call` (of hash `h`) had an operator line; false when it is
+  // Notes that `call` (of hash `h`, which must be hash(call): a wrong one
+  // would lose the line in silence) had an operator line; false when it is
   // not here.
   bool mark_seen(std::string_view call, std::uint64_t h);
   // How many callsigns are not marked seen; `first` gets the first `shown`

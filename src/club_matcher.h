@@ -62,9 +62,11 @@ class club_matcher {
 
   // The field of `entry` around the name, found first at `first`, when no
   // place of the name is a field of its own: "Alpha Club North" for "Alpha
-  // Club", "W1SMC" for "SMC". Nothing when one place is the whole field.
+  // Club", "W1SMC" for "SMC". Nothing when one place is the whole field,
+  // or when `first` is npos (the name is not there).
   std::optional<std::string_view> field_around(std::string_view entry, std::size_t first) const {
-    if (is_field(entry, first, name_.size())) return std::nullopt;  // the usual entry
+    if (first == std::string_view::npos || is_field(entry, first, name_.size()))
+      return std::nullopt;  // the usual entry: the name a field of its own
     return longer_field(entry, first);
   }
 

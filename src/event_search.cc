@@ -1,6 +1,5 @@
 #include "event_search.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "byte_vectors.h"
@@ -90,8 +89,7 @@ const char* line_search_in_use() {
   return vectors::line_vectors() ? vectors::line_ops_name : "scalar";
 }
 
-const char* use_event_search_from_environment() {
-  const char* name = std::getenv("TARNQUILL_SEARCH");
+const char* use_event_search_named(const char* name) {
   if (name == nullptr || *name == '\0' || use_event_search(name)) return nullptr;
   return name;
 }

@@ -42,6 +42,8 @@ const char* find_event_line(const char* from, const char* limit, const event_tex
 // and benchmarks can check and time each: "avx512", "avx2", "sse2",
 // "simd128" (WebAssembly), "scalar".
 std::size_t event_search_versions(const char** names, std::size_t room);
+// Call it only while no line_reader is reading: the reading thread reads
+// the choice without a lock.
 bool use_event_search(const char* name);
 // The name of the version find_event_line() runs now.
 const char* event_search_in_use();
@@ -49,11 +51,12 @@ const char* event_search_in_use();
 // of 16 bytes ("sse2", "simd128") with any vector version of the block
 // search, none ("scalar") with "scalar". The name of what they run now.
 const char* line_search_in_use();
-// Uses the version TARNQUILL_SEARCH names, when it is set: how the tests run
-// each version (a choice of speed only: every version finds the same lines).
-// Returns the name when this build or processor lacks that version, so the
-// caller can refuse to go on rather than test another in silence.
-const char* use_event_search_from_environment();
+// Uses the version `name` names (TARNQUILL_SEARCH, when it is set: how the
+// tests run each version; a choice of speed only, every version finds the
+// same lines); nothing for a null or empty name. Returns the name when this
+// build or processor lacks that version, so the caller can refuse to go on
+// rather than test another in silence.
+const char* use_event_search_named(const char* name);
 
 #if defined(TARNQUILL_X86_SIMD)
 const char* find_event_line_avx2(const char* from, const char* limit, const event_texts& search,

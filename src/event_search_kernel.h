@@ -19,7 +19,9 @@
 namespace tarnquill::kernel {
 namespace {
 
-// Masks hold one bit a byte position, at most 64.
+// Masks hold one bit a byte position, at most 64. (The same as
+// byte_vectors.h's, written again here: the AVX files must not include
+// that header, whose inline functions they could emit for plain code.)
 using bits = unsigned long long;
 unsigned highest_bit(bits mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
 unsigned lowest_bit(bits mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }

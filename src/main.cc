@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   bool stdout_open = tarnquill::prepare_standard_streams();
   // The end-to-end tests run every version of the block search this
   // processor has, one at a time.
-  if (const char* search = tarnquill::use_event_search_from_environment()) {
+  if (const char* search = tarnquill::use_event_search_named(std::getenv("TARNQUILL_SEARCH"))) {
     std::fprintf(stderr, "TARNQUILL_SEARCH: no block search \"%s\" on this processor\n", search);
     return 1;
   }

@@ -80,12 +80,13 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
   }
 }
 
-// `key_hash` is the hash of the line's key (callsign_set::hash()).
+// `key_hash`: the hash of the line's key, when the caller has it.
 void scan_operator(scanner& scan, club_report& report, std::string_view line,
-                   std::uint64_t key_hash) {
+                   std::optional<std::uint64_t> key_hash = std::nullopt) {
   // A club operator line: its key is one of the club's callsigns, now seen.
   std::string_view key = operators_key(line);
-  if (!key.empty() && scan.callsigns.mark_seen(key, key_hash)) {
+  if (!key.empty() && !scan.callsigns.empty() &&
+      scan.callsigns.mark_seen(key, key_hash ? *key_hash : callsign_set::hash(key))) {
     check_whole(scan, report, line);
     report.out.line(line);
   } else if (is_marker_line(line) && !scan.warned_joined) {
@@ -161,7 +162,7 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
       scan_entry(scan, report, line);
       return;
     case scan_state::OPERATORS:
-      scan_operator(scan, report, line, callsign_set::hash(operators_key(line)));
+      scan_operator(scan, report, line);
       return;
   }
 }

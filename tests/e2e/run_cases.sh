@@ -23,10 +23,13 @@ fi
 # And the version asked for is the one that runs, the searches within a
 # line with it (none of their vectors in "scalar").
 if [[ -n ${TARNQUILL_SEARCH:-} ]]; then
-  want="blocks $TARNQUILL_SEARCH, lines"
-  [[ $TARNQUILL_SEARCH == scalar ]] && want+=" scalar"
   ran=$(TARNQUILL_SHOW_SEARCH=1 "${runner[@]}" "$tool" 2>&1 | sed -n 's/^TARNQUILL_SEARCH: //p' | tr -d '\r')
-  if [[ $ran != "$want"* ]]; then
+  if [[ $TARNQUILL_SEARCH == scalar ]]; then
+    [[ $ran == "blocks scalar, lines scalar" ]]
+  else
+    [[ $ran == "blocks $TARNQUILL_SEARCH, lines "* && $ran != *"lines scalar" ]]
+  fi
+  if [[ $? -ne 0 ]]; then
     echo "FAILED: TARNQUILL_SEARCH=$TARNQUILL_SEARCH, but the executable ran: ${ran:-no version named}"
     exit 1
   fi

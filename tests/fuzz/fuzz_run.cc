@@ -7,7 +7,7 @@
 
 // TARNQUILL_SEARCH=NAME fuzzes that version of the block search.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* name = tarnquill::use_event_search_from_environment()) {
+  if (const char* name = tarnquill::use_event_search_named(std::getenv("TARNQUILL_SEARCH"))) {
     std::fprintf(stderr, "block search %s: not on this processor\n", name);
     std::exit(77);
   }

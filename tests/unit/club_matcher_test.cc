@@ -60,6 +60,8 @@ TEST(ClubMatcher, FieldAroundTheName) {
       {"Q1AA    1,234,567  1500  Alpha Club North", "Alpha Club", "Alpha Club North"},
       {"Q1AA    1,234,567  1500  Alpha Club  ", "Alpha Club", std::nullopt},
       {"W1SMC       1,234  1500  Other Club", "SMC", "W1SMC"},
+      // Not there at all.
+      {"Q1AA    1,234,567  1500  Beta Club", "Alpha Club", std::nullopt},
       // Another field is the club itself: that one decides.
       {"W1SMC       1,234  1500  SMC", "SMC", std::nullopt},
       {"Q1AA  1,234  Club", "", std::nullopt},

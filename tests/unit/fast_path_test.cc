@@ -18,6 +18,20 @@ namespace {
 using testing::scan;
 using testing::scan_mode;
 
+// Puts back the version in use when a test ends, however it ends (a failed
+// ASSERT returns early): the rest of the suite runs on the version chosen.
+class version_kept {
+ public:
+  version_kept() : before_(event_search_in_use()) {}
+  ~version_kept() { use_event_search(before_.c_str()); }
+  version_kept(const version_kept&) = delete;
+  version_kept& operator=(const version_kept&) = delete;
+  const std::string& before() const { return before_; }
+
+ private:
+  std::string before_;
+};
+
 // Every version of the block search this processor can run, each in turn.
 std::vector<std::string> search_versions() {
   const char* names[8];
@@ -27,7 +41,7 @@ std::vector<std::string> search_versions() {
 
 void expect_same(const std::vector<std::string>& inputs, const std::string& club,
                  const std::string& what) {
-  const std::string before = event_search_in_use();
+  const version_kept kept;
   testing::scanned slow = scan(inputs, club, scan_mode::line_by_line);
   for (const std::string& version : search_versions()) {
     ASSERT_TRUE(use_event_search(version.c_str())) << version;
@@ -40,7 +54,6 @@ void expect_same(const std::vector<std::string>& inputs, const std::string& club
       }
     }
   }
-  use_event_search(before.c_str());
 }
 
 TEST(FastPath, EverySearchVersionIsTested) {
@@ -48,9 +61,9 @@ TEST(FastPath, EverySearchVersionIsTested) {
   ASSERT_FALSE(versions.empty());
   EXPECT_EQ("scalar", versions.back());
   // The default is the widest, unless TARNQUILL_SEARCH chose another.
-  const std::string before = event_search_in_use();
+  const version_kept kept;
   const char* chosen = std::getenv("TARNQUILL_SEARCH");
-  EXPECT_EQ(chosen != nullptr && *chosen != '\0' ? chosen : versions.front(), before);
+  EXPECT_EQ(chosen != nullptr && *chosen != '\0' ? chosen : versions.front(), kept.before());
   // Choosing a version really switches the search to it.
   for (auto it = versions.rbegin(); it != versions.rend(); ++it) {
     EXPECT_TRUE(use_event_search(it->c_str()));
@@ -58,14 +71,13 @@ TEST(FastPath, EverySearchVersionIsTested) {
   }
   EXPECT_FALSE(use_event_search("no such version"));
   EXPECT_EQ(versions.front(), event_search_in_use());
-  use_event_search(before.c_str());
 }
 
 // The searches within a line follow the version: "scalar" runs none of
 // their vector paths, any other runs them where the build has them; each
 // finds what a plain loop finds, at every length and place.
 TEST(FastPath, LineSearchesFollowTheVersion) {
-  const std::string before = event_search_in_use();
+  const version_kept kept;
   auto plain_find = [](const std::string& s, std::size_t from, auto is_wanted) -> std::size_t {
     for (std::size_t i = from; i < s.size(); ++i)
       if (is_wanted(s[i])) return i;
@@ -100,7 +112,6 @@ TEST(FastPath, LineSearchesFollowTheVersion) {
       }
     }
   }
-  use_event_search(before.c_str());
 }
 
 const std::string head = "2009 Contest\nPreamble\n~~~~\nCall        Score  Club\nM/S\n";

@@ -67,13 +67,15 @@ TEST(FaultIn, BacksFreshPagesWhileAnotherThreadWrites) {
 }
 #endif
 
-// Ranges too small to hold a whole page back nothing and touch nothing.
-TEST(FaultIn, RangesWithinAPageLeaveEveryByte) {
-  for (std::size_t size : {0u, 1u, 100u}) {
-    std::string bytes(size + 10, 'x');
-    std::string before = bytes;
+// On every system, whatever the range holds of whole pages (none, one,
+// several, the pages of a large buffer), written memory keeps its bytes.
+TEST(FaultIn, LeavesEveryByteAsItWas) {
+  for (std::size_t size : {0u, 1u, 100u, 4095u, 4096u, 3u * 4096u + 17u, 300000u}) {
+    std::string bytes(size + 10, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7u + 1u);
+    const std::string before = bytes;
     fault_in(bytes.data() + 5, size);
-    EXPECT_EQ(before, bytes);
+    EXPECT_EQ(before, bytes) << size << " bytes";
   }
 }
 

@@ -43,10 +43,11 @@ inline scanned scan(const std::vector<std::string>& inputs, const std::string& c
   const club_matcher matcher(club);
   club_report report(out, diag, matcher);
   scanner state;
-  line_reader reader(block);
   // The index is asked for with a matcher of its own, as a caller holding
   // a copy of the club name would: the same bytes make the same search.
+  // Made before the reader, so it outlives the reader's thread.
   const club_matcher indexed(club);
+  line_reader reader(block);
   if (mode == scan_mode::read_ahead) reader.index_lines(indexed.entry_lines());
   for (const std::string& input : inputs) {
     if (mode == scan_mode::read_ahead)

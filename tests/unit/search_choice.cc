@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>  // std::exit
+#include <cstdlib>  // std::exit, std::getenv
 #include <memory>
 
 #include "event_search.h"
@@ -16,7 +16,7 @@ namespace {
 class search_from_environment final : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (const char* name = use_event_search_from_environment()) {
+    if (const char* name = use_event_search_named(std::getenv("TARNQUILL_SEARCH"))) {
       std::fprintf(stderr, "block search %s: not on this processor, skipped\n", name);
       std::exit(77);
     }
