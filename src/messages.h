@@ -58,6 +58,9 @@ inline constexpr std::string_view looks_multi_tail =
     "its stations' operator lines are not reported";
 inline constexpr std::string_view long_line =
     "Line longer than 255 bytes, read in pieces (a score may be lost): ";
+inline constexpr std::string_view club_name_cut =
+    "Line longer than 255 bytes, the club name cut in two by its pieces: "
+    "the entry was not counted: ";
 inline constexpr std::string_view saved_as_utf16 =
     "Text is UTF-16, which the club name never matches: save the file as UTF-8 or ANSI text";
 inline constexpr std::string_view saved_as_utf32 =

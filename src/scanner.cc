@@ -60,7 +60,36 @@ void note_club_field(scanner& scan, club_report& report, std::string_view line,
     scan.club_fields.push_back({std::string(*field), report.diag.file(), scan.line, 1});
 }
 
+// A line longer than one read is handed over in pieces, each scanned as a
+// line: a club name that the cut between two pieces runs through is in
+// neither, and the entry would go uncounted in silence.
+[[gnu::cold, gnu::noinline]] void check_name_across_pieces(scanner& scan, club_report& report,
+                                                           std::string_view piece) {
+  const std::size_t reach = report.club.name().size() - 1;
+  if (scan.piece_tail_line == scan.line && scan.warned_long_line != scan.line) {
+    std::string joined = scan.piece_tail;
+    joined.append(piece.substr(0, reach));
+    if (report.club.find(joined) != std::string_view::npos) {
+      scan.warned_long_line = scan.line;
+      report.diag.at_line(repeated::long_line, scan.line,
+                          std::string(messages::club_name_cut) + diagnostics::quote(scan.line_start + "..."));
+    }
+  } else {
+    constexpr std::size_t shown = 40;
+    scan.line_start.assign(piece.substr(0, shown));
+  }
+  // A whole read's text: the line goes on in the next piece.
+  scan.piece_tail_line = 0;
+  if (piece.size() == max_line_bytes) {
+    scan.piece_tail.assign(piece.substr(max_line_bytes - reach));
+    scan.piece_tail_line = scan.line;
+  }
+}
+
 void scan_entry(scanner& scan, club_report& report, std::string_view line) {
+  // (A name longer than one read is never found in any line.)
+  if (scan.in_pieces && report.club.name().size() > 1 && report.club.name().size() <= max_line_bytes)
+    check_name_across_pieces(scan, report, line);
   if (is_marker_line(line)) {
     flush_pending(scan, report);
     start_block(scan, report, line);
@@ -215,6 +244,7 @@ void end_input(scanner& scan, club_report& report) {
   scan.saw_block = false;
   scan.warned_joined = false;
   scan.warned_long_line = 0;
+  scan.piece_tail_line = 0;
 }
 
 void warn_club_fields(const scanner& scan, diagnostics& diag) {

@@ -48,6 +48,11 @@ struct scanner {
   bool saw_block = false;            // a marker line
   bool warned_joined = false;        // a block after the operators section
   std::size_t warned_long_line = 0;  // the long line last warned about
+  // The end of the last piece of a line longer than one read, when the line
+  // goes on: the club name may run across into the next piece.
+  std::string piece_tail;
+  std::size_t piece_tail_line = 0;  // its line, 0 when there is none
+  std::string line_start;           // the start of that line, to name it
   // Over the run, at most max_club_fields of them.
   std::vector<club_field_note> club_fields;
   static constexpr std::size_t max_club_fields = 10;
