@@ -60,8 +60,10 @@ void diagnostics::in_file(std::string_view file, std::size_t line, std::string_v
   err_.write("\n");
 }
 
-void diagnostics::in_file(std::string_view message) {
-  err_.write(file_);
+void diagnostics::in_file(std::string_view message) { in_file(file_, message); }
+
+void diagnostics::in_file(std::string_view file, std::string_view message) {
+  err_.write(file);
   err_.write(": ");
   err_.write(message);
   err_.write("\n");

@@ -41,6 +41,8 @@ class diagnostics {
   void at_line(repeated kind, std::size_t line, std::string_view message);
   void in_file(std::string_view message);
   void in_file(std::string_view file, std::size_t line, std::string_view message);
+  // About a file other than the current input (one not yet started).
+  void in_file(std::string_view file, std::string_view message);
   void on_command_line(std::string_view message);
   // The one warning with a text of its own, kept as it has always been.
   void duplicate_call(std::string_view call);

@@ -213,6 +213,11 @@ bool file_env::opens_promptly(const std::string& name) {
   return std::filesystem::is_regular_file(name, error);
 }
 
+bool file_env::is_directory(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_directory(name, error);
+}
+
 std::string file_env::file_identity(const std::string& name) {
   file_id id;
   if (!identify(name, id)) return {};

@@ -76,6 +76,7 @@ class file_env final : public run_env {
   byte_sink& standard_error() override { return stderr_; }
   std::string file_identity(const std::string& name) override;
   bool opens_promptly(const std::string& name) override;
+  bool is_directory(const std::string& name) override;
   page_backer back_pages() override { return fault_in; }
 
  private:

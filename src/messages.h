@@ -90,6 +90,8 @@ inline constexpr std::string_view club_in_field_head = "Club name found inside "
 inline constexpr std::string_view club_in_field_middle = ": its ";
 inline constexpr std::string_view club_in_field_tail =
     " entries were counted; check the club name";
+inline constexpr std::string_view club_in_field_tail_one =
+    " entry was counted; check the club name";
 inline constexpr std::string_view same_file_head = "Same file as ";
 inline constexpr std::string_view same_file_tail = ", read and counted again";
 inline constexpr std::string_view looks_like_report =
@@ -102,6 +104,9 @@ inline constexpr std::string_view empty_club =
 inline constexpr std::string_view club_is_a_file_head = "No entry matched, and the club name ";
 inline constexpr std::string_view club_is_a_file_tail =
     " is a file: was the club name left out?";
+inline constexpr std::string_view is_a_directory =
+    "A directory, not a summary file: name the summaries in it (as DIR/*.txt)";
+inline constexpr std::string_view empty_file = "Empty file: nothing in it to read";
 inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "
     "here it was taken for an input file";

@@ -37,7 +37,8 @@ class report_run {
              std::string_view tail = {});
   int read_inputs(std::span<const std::string> inputs, club_report& report);
   bool queue_input(const std::string& name, line_reader& reader);
-  void check_input_start(std::size_t input, std::span<const std::string> inputs,
+  // True when the input is empty.
+  bool check_input_start(std::size_t input, std::span<const std::string> inputs,
                          line_reader& reader);
   void check_command_line(std::span<const std::string> inputs, const club_report& report);
 
@@ -157,16 +158,18 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
       if (!source) {
         error(messages::cant_open_input, name);
         if (name == "-o") diag_.on_command_line(messages::dash_o_late);
+        if (env_.is_directory(name)) diag_.in_file(name, messages::is_a_directory);
         return 1;
       }
       reader.start(std::move(source));
     }
     next_queued = i + 1 < inputs.size() && queue_input(inputs[i + 1], reader);
     diag_.start_file(name);
-    check_input_start(i, inputs, reader);
+    scan.input_empty = check_input_start(i, inputs, reader);
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
+      if (env_.is_directory(name)) diag_.in_file(messages::is_a_directory);
       return 1;
     }
     end_input(scan, report);
@@ -199,7 +202,7 @@ bool report_run::queue_input(const std::string& name, line_reader& reader) {
 
 // What can be told before reading on: the file was read before, or it was
 // saved in a way that hides its lines.
-void report_run::check_input_start(std::size_t input, std::span<const std::string> inputs,
+bool report_run::check_input_start(std::size_t input, std::span<const std::string> inputs,
                                    line_reader& reader) {
   if (const std::string& identity = identities_[input]; !identity.empty()) {
     auto [first, is_first] = first_input_of_.emplace(identity, input);
@@ -208,7 +211,8 @@ void report_run::check_input_start(std::size_t input, std::span<const std::strin
                     std::string(messages::same_file_tail));
   }
   constexpr std::size_t sniffed = 4096;
-  encoding_finding found = check_encoding(reader.head(sniffed));
+  const std::string_view head = reader.head(sniffed);
+  encoding_finding found = check_encoding(head);
   switch (found.doubt) {
     case encoding_doubt::none:
       break;
@@ -225,6 +229,7 @@ void report_run::check_input_start(std::size_t input, std::span<const std::strin
       diag_.in_file(messages::cr_only);
       break;
   }
+  return head.empty();
 }
 
 // Slips of the command line that leave a total of nothing.

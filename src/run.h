@@ -34,6 +34,9 @@ class run_env {
   // the run may open an input before its turn; a pipe's opening can wait
   // for a writer.
   virtual bool opens_promptly(const std::string& /*name*/) { return false; }
+  // True when `name` is a directory: given as an input, it is named as one
+  // after the fixed error line.
+  virtual bool is_directory(const std::string& /*name*/) { return false; }
   // The order a test wants the reading thread's hand-offs in; none in a
   // real run.
   virtual read_schedule* schedule() { return nullptr; }

@@ -235,7 +235,7 @@ void end_input(scanner& scan, club_report& report) {
   report.out.write(messages::crlf);
   check_operator_lines(scan, report);
   if (scan.state == scan_state::SEEK_TITLE)
-    report.diag.in_file(messages::no_title);
+    report.diag.in_file(scan.input_empty ? messages::empty_file : messages::no_title);
   else if (!scan.saw_block)
     report.diag.in_file(messages::no_block);
   scan.state = scan_state::PREAMBLE;
@@ -245,6 +245,7 @@ void end_input(scanner& scan, club_report& report) {
   scan.warned_joined = false;
   scan.warned_long_line = 0;
   scan.piece_tail_line = 0;
+  scan.input_empty = false;
 }
 
 void warn_club_fields(const scanner& scan, diagnostics& diag) {
@@ -252,7 +253,8 @@ void warn_club_fields(const scanner& scan, diagnostics& diag) {
     diag.in_file(note.file, note.line,
                  std::string(messages::club_in_field_head) + diagnostics::quote(note.field) +
                      std::string(messages::club_in_field_middle) + std::to_string(note.entries) +
-                     std::string(messages::club_in_field_tail));
+                     std::string(note.entries == 1 ? messages::club_in_field_tail_one
+                                                   : messages::club_in_field_tail));
 }
 
 }  // namespace tarnquill

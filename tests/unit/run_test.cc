@@ -164,7 +164,7 @@ TEST(Run, ClubNameIsTextKeptWhole) {
        "2009 T\r\n~\r\nCall Score\r\nSingle\r\nQ1       7 " + format +
            "\r\n\r\n\r\nTotal " + format + " club score is 7\r\n",
        "s.txt:5: Club name found inside \"7 " + format +
-           "\": its 1 entries were counted; check the club name\n"
+           "\": its 1 entry was counted; check the club name\n"
            "\r\nWrote 1 " + format + " scores to stdout\r\n"},
       // 10,000 characters never fit a 255-byte line: no entry, total 0.
       {"a club name of 10,000 characters", long_club, entries + "Q1  7 " + long_club + "\n", false,
