@@ -1,10 +1,15 @@
 #include "club_hint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "byte_vectors.h"
 #include "event_search.h"
 #include "line_reader.h"
 #include "messages.h"
@@ -21,17 +26,17 @@ struct near_miss {
   std::uint64_t lines = 0;
 };
 
-// The entry lines of one input that may hold the club name, as the scanner
-// tells entry lines apart: after a marker, its heading and category lines,
-// up to the operators section.
-// `search` stops at least at every line that may matter.
+// The entry lines of one input, as the scanner tells entry lines apart:
+// after a marker, its heading and category lines, up to the operators
+// section. With a `search`, only those it stops at (at least every line
+// that may matter); without, every one.
 template <class Found>
-void each_entry_line(line_reader& reader, const event_texts& search, Found&& found) {
+void each_entry_line(line_reader& reader, const event_texts* search, Found&& found) {
   enum { before_block, heading, category, entries } where = before_block;
   std::string_view line;
   for (;;) {
-    if (reader.at_line_start() && (where == before_block || where == entries))
-      reader.skip_lines(search);
+    if (search != nullptr && reader.at_line_start() && (where == before_block || where == entries))
+      reader.skip_lines(*search);
     if (!reader.next(line)) return;
     if (is_marker_line(line)) {
       where = heading;
@@ -46,38 +51,136 @@ void each_entry_line(line_reader& reader, const event_texts& search, Found&& fou
   }
 }
 
+// Texts found in the inputs, each with where it was first seen and on how
+// many lines; at most `most` different ones.
+class sightings {
+ public:
+  explicit sightings(std::size_t most) : most_(most) {}
+  void add(std::string_view text, const std::string& file, std::size_t line) {
+    auto found = seen_.find(text);
+    if (found != seen_.end()) {
+      ++list_[found->second].lines;
+      return;
+    }
+    if (list_.size() == most_) return;
+    seen_.emplace(std::string(text), list_.size());
+    list_.push_back({std::string(text), file, line, 1});
+  }
+  // The one seen on most lines among those `wanted` keeps; nullptr if none.
+  template <class Wanted>
+  const near_miss* most_seen(Wanted&& wanted) const {
+    const near_miss* best = nullptr;
+    for (const near_miss& s : list_)
+      if ((best == nullptr || s.lines > best->lines) && wanted(s.text)) best = &s;
+    return best;
+  }
+
+ private:
+  std::size_t most_;
+  std::vector<near_miss> list_;
+  // Looked up by the line's own bytes: no string is made for a text seen
+  // before, which most are (a summary names a few dozen clubs).
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::size_t, text_hash, std::equal_to<>> seen_;
+};
+
+// The fields of an entry line that may be a club's name: after the first
+// (the callsign), bounded by a tab, a comma or two spaces, holding a
+// letter. Every entry line of the inputs is split so when the name matched
+// nothing: the bounds are found sixteen bytes at a time where the line
+// searches use vectors.
+template <class Field>
+void each_named_field(std::string_view line, Field&& field) {
+  std::size_t start = 0, index = 0;
+  auto field_ends = [&](std::size_t at) {
+    std::string_view text = line.substr(start, at - start);
+    start = at + 1;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty() || index++ == 0) return;
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
+      field(text);
+  };
+  std::size_t at = 0;
+  if (vectors::line_vectors()) {
+    using ops = vectors::line_ops;
+    const ops::vec space = ops::splat(' '), tab = ops::splat('\t'), comma = ops::splat(',');
+    for (; at + vectors::line_width + 1 <= line.size(); at += vectors::line_width) {
+      const char* p = line.data() + at;
+      const ops::vec bytes = ops::load(p);
+      vectors::bits bounds = ops::mask(ops::either(ops::either(ops::eq(bytes, tab), ops::eq(bytes, comma)),
+                                                   ops::both(ops::eq(bytes, space), ops::eq(ops::load(p + 1), space))));
+      for (; bounds != 0; bounds &= bounds - 1) field_ends(at + vectors::lowest_bit(bounds));
+    }
+  }
+  for (; at < line.size(); ++at) {
+    char c = line[at];
+    if (c == '\t' || c == ',' || (c == ' ' && at + 1 < line.size() && line[at + 1] == ' ')) field_ends(at);
+  }
+  field_ends(line.size());
+}
+
 }  // namespace
 
 void suggest_club_name(run_env& env, std::span<const std::string> inputs,
                        const club_matcher& club, diagnostics& diag) {
-  constexpr std::size_t most_kept = 20;
-  if (!club.loose_lines()) return;
-  std::vector<near_miss> misses;
+  if (!club.loose_lines()) return;  // a name of blanks alone
+  sightings loose(20), exact(1), fields(5000);
+  std::string exact_sample;  // a line that holds the name as given
   line_reader reader(env.block_size());
-  for (const std::string& name : inputs) {
-    std::unique_ptr<byte_source> source = env.open_input(name);
-    if (!source) continue;
-    reader.start(std::move(source));
-    each_entry_line(reader, *club.loose_lines(), [&](std::string_view line, std::size_t number) {
-      std::optional<std::string_view> text = club.find_loosely(line);
-      if (!text) return;
-      for (near_miss& miss : misses) {
-        if (miss.text == *text) {
-          ++miss.lines;
-          return;
-        }
-      }
-      if (misses.size() < most_kept) misses.push_back({std::string(*text), name, number, 1});
+  // Each pass reads the inputs again, and only when the one before found
+  // nothing to say.
+  auto read_all = [&](const event_texts* search, auto&& found) {
+    for (const std::string& name : inputs) {
+      std::unique_ptr<byte_source> source = env.open_input(name);
+      if (!source) continue;
+      reader.start(std::move(source));
+      each_entry_line(reader, search, [&](std::string_view line, std::size_t number) { found(line, name, number); });
+    }
+  };
+  // The name in another case or spacing, or as given: only lines with its
+  // rarest letter can hold either.
+  read_all(&*club.loose_lines(), [&](std::string_view line, const std::string& name, std::size_t number) {
+    if (club.find(line) != std::string_view::npos) {
+      if (exact_sample.empty()) exact_sample = line;
+      exact.add(club.name(), name, number);
+    } else if (std::optional<std::string_view> text = club.find_loosely(line)) {
+      loose.add(*text, name, number);
+    }
+  });
+  const near_miss* best = loose.most_seen([](const std::string&) { return true; });
+  const near_miss* found = exact.most_seen([](const std::string&) { return true; });
+  // A name mistyped may lack the letters of the real one: every entry
+  // line's fields, compared with the name.
+  if (best == nullptr && found == nullptr) {
+    read_all(nullptr, [&](std::string_view line, const std::string& name, std::size_t number) {
+      each_named_field(line, [&](std::string_view field) { fields.add(field, name, number); });
     });
+    best = fields.most_seen([&](const std::string& field) { return club.resembles(field); });
   }
-  if (misses.empty()) return;
-  const near_miss* best = &misses.front();
-  for (const near_miss& miss : misses)
-    if (miss.lines > best->lines) best = &miss;
-  diag.in_file(best->file, best->line,
-               std::string(messages::did_you_mean_head) + diagnostics::quote(club.name()) +
-                   std::string(messages::did_you_mean_middle) + diagnostics::quote(best->text) +
-                   "? (" + std::to_string(best->lines) + std::string(messages::did_you_mean_tail));
+  const std::string quoted = diagnostics::quote(club.name());
+  if (best != nullptr) {
+    diag.in_file(best->file, best->line,
+                 std::string(messages::did_you_mean_head) + quoted + std::string(messages::did_you_mean_middle) +
+                     diagnostics::quote(best->text) + "? (" + std::to_string(best->lines) +
+                     std::string(messages::did_you_mean_tail));
+  } else if (found != nullptr) {
+    // The name is there, and no entry was counted: say why, as far as the
+    // line shows it.
+    std::string message = std::string(messages::name_not_counted_head) + quoted +
+                          std::string(messages::name_not_counted_middle) + std::to_string(found->lines) +
+                          std::string(messages::name_not_counted_tail);
+    message += exact_sample.find(',') != std::string::npos && exact_sample.find("  ") == std::string::npos
+                   ? messages::comma_separated
+                   : messages::see_warnings_above;
+    diag.in_file(found->file, found->line, message);
+  } else {
+    diag.on_command_line(std::string(messages::did_you_mean_head) + quoted + std::string(messages::in_no_input));
+  }
 }
 
 }  // namespace tarnquill

@@ -1,5 +1,9 @@
 #include "club_matcher.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "text_rules.h"
 
 namespace tarnquill {
@@ -9,6 +13,62 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr std::string_view operators_mark = "Operators:";
+
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = ascii_lower(c);
+  return lower;
+}
+
+// The edit distance of `a` and `b` (a byte put in, left out, changed, or
+// two neighbours swapped: "Alpah" is one from "Alpha"), or more than `most`
+// as soon as it must be.
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t most) {
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > most) return most + 1;
+  std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    std::size_t smallest = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      smallest = std::min(smallest, row[j]);
+    }
+    if (smallest > most) return most + 1;
+    std::swap(before, last);
+    std::swap(last, row);
+  }
+  return last[b.size()];
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && is_blank(text[i])) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !is_blank(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// The typed words `t` name the field's words `f` (both in lower case): word
+// for word, a typed word standing for the initials of two or more field
+// words, and at most `skips` words left out on either side.
+bool names_words(std::span<const std::string_view> t, std::span<const std::string_view> f, int skips) {
+  if (t.empty() || f.empty()) return t.size() + f.size() <= static_cast<std::size_t>(skips);
+  if (t[0] == f[0] && names_words(t.subspan(1), f.subspan(1), skips)) return true;
+  for (std::size_t k = 2; k <= f.size() && k <= t[0].size(); ++k) {
+    if (t[0].size() != k) continue;
+    bool initials = true;
+    for (std::size_t i = 0; i < k && initials; ++i) initials = f[i][0] == t[0][i];
+    if (initials && names_words(t.subspan(1), f.subspan(k), skips)) return true;
+  }
+  return skips > 0 && (names_words(t, f.subspan(1), skips - 1) || names_words(t.subspan(1), f, skips - 1));
+}
 
 }  // namespace
 
@@ -59,6 +119,17 @@ std::optional<std::string_view> club_matcher::longer_field(std::string_view entr
   return around;
 }
 
+bool club_matcher::resembles(std::string_view field) const {
+  if (field == name_ || letters_.empty()) return false;
+  const std::string typed = lower_case(name_), found = lower_case(field);
+  const std::size_t most = typed.size() / 6;  // one slip in six bytes
+  if (most > 0 && edit_distance(typed, found, most) <= most) return true;
+  const std::vector<std::string_view> t = words_of(typed), f = words_of(found);
+  // A word left out only where both keep two: "Club" is not "Alpha Club".
+  const int skips = t.size() >= 2 && f.size() >= 2 ? 1 : 0;
+  return names_words(t, f, skips);
+}
+
 std::optional<std::string_view> club_matcher::find_loosely(std::string_view line) const {
   if (letters_.empty()) return std::nullopt;
   for (std::size_t start = 0; start < line.size(); ++start) {
@@ -74,7 +145,14 @@ std::optional<std::string_view> club_matcher::find_loosely(std::string_view line
         break;
       }
     }
-    if (matched == letters_.size()) return line.substr(start, i - start);
+    // The text found starts and ends a word: "a C" inside "Alpha Club" is
+    // not "AC".
+    auto word_byte = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (matched == letters_.size() && (start == 0 || !word_byte(line[start - 1]) || !word_byte(line[start])) &&
+        (i == line.size() || !word_byte(line[i]) || !word_byte(line[i - 1])))
+      return line.substr(start, i - start);
   }
   return std::nullopt;
 }

@@ -74,6 +74,12 @@ class club_matcher {
   // Club", "AlphaClub" for "Alpha Club"): the text found. Only its letters
   // count, in either case (ASCII); blanks between them are free.
   std::optional<std::string_view> find_loosely(std::string_view line) const;
+  // True when an entry's `field` may be the club the name was meant to be:
+  // the name with a typo or two (an edit distance of at most one for each
+  // six bytes, case aside), with a word left out or one too many, or with
+  // words shortened to their initials ("Northfield CC", "NCC" for
+  // "Northfield Contest Club"). Never the name itself.
+  bool resembles(std::string_view field) const;
   // A block search that stops at every line find_loosely() may find the
   // name in (and at marker lines): those holding the name's rarest letter,
   // in either case. Nothing when the name has no byte but blanks.

@@ -99,6 +99,14 @@ inline constexpr std::string_view looks_like_report =
 inline constexpr std::string_view did_you_mean_head = "No entry holds the club name ";
 inline constexpr std::string_view did_you_mean_middle = "; did you mean ";
 inline constexpr std::string_view did_you_mean_tail = " entry lines)";
+inline constexpr std::string_view in_no_input = " in any input: check its spelling";
+inline constexpr std::string_view name_not_counted_head = "The club name ";
+inline constexpr std::string_view name_not_counted_middle = " is in ";
+inline constexpr std::string_view name_not_counted_tail = " entry lines, but no entry was counted: ";
+inline constexpr std::string_view comma_separated =
+    "the lines are comma-separated values, not a summary's columns; "
+    "save the summary as plain text, or take it from the score site";
+inline constexpr std::string_view see_warnings_above = "the warnings about this file say why";
 inline constexpr std::string_view empty_club =
     "The club name is empty: every entry line matches";
 inline constexpr std::string_view club_is_a_file_head = "No entry matched, and the club name ";

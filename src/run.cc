@@ -235,12 +235,16 @@ bool report_run::check_input_start(std::size_t input, std::span<const std::strin
 // Slips of the command line that leave a total of nothing.
 void report_run::check_command_line(std::span<const std::string> inputs,
                                     const club_report& report) {
-  if (report.count != 0 || report.club.empty()) return;
-  suggest_club_name(env_, inputs, report.club, diag_);
-  if (!env_.file_identity(report.club.name()).empty())
+  if (report.count != 0 || report.club.empty() || inputs.empty()) return;
+  // A file's name in the club's place says what went wrong better than any
+  // look at the inputs.
+  if (!env_.file_identity(report.club.name()).empty()) {
     diag_.on_command_line(std::string(messages::club_is_a_file_head) +
                           diagnostics::quote(report.club.name()) +
                           std::string(messages::club_is_a_file_tail));
+    return;
+  }
+  suggest_club_name(env_, inputs, report.club, diag_);
 }
 
 bool report_run::close_report() { return !out_ || out_->finish(); }

@@ -86,6 +86,9 @@ TEST(ClubMatcher, NameInAnotherCaseOrSpacing) {
       {"Q1AA  1,234  Beta Club", "Alpha Club", std::nullopt},
       {"Q1AA  1,234  Alpha", "Alpha Club", std::nullopt},
       {"anything", "  ", std::nullopt},
+      // Only whole words: "a C" inside "Alpha Club" is not "AC".
+      {"Q1AA  1,234  Alpha Club", "AC", std::nullopt},
+      {"Q1AA  1,234  A C", "AC", "A C"},
   };
   for (const auto& c : cases) {
     const club_matcher club(c.club);
@@ -98,6 +101,36 @@ TEST(ClubMatcher, NameInAnotherCaseOrSpacing) {
       EXPECT_EQ(from, find_event_line(from, text.data() + text.size(), *club.loose_lines(), lfs)) << c.line;
     }
   }
+}
+
+// The fields "did you mean" offers when nothing matched: a slip or two, a
+// word too many or too few, initials; never the name itself, and nothing
+// that merely shares a word.
+TEST(ClubMatcher, FieldsThatResembleTheName) {
+  struct {
+    const char* typed;
+    const char* field;
+    bool resembles;
+  } cases[] = {
+      {"Northfield Contest Clb", "Northfield Contest Club", true},
+      {"Northfeld Contest Club", "Northfield Contest Club", true},
+      {"Alpah Club", "Alpha Club", true},
+      {"100 DX Club", "100% DX Club", true},
+      {"northfield contest club", "Northfield Contest Club", true},
+      {"Northfield CC", "Northfield Contest Club", true},
+      {"NCC", "Northfield Contest Club", true},
+      {"Northfield Club", "Northfield Contest Club", true},
+      {"Alpha Radio Club", "Alpha Club", true},
+      {"Alpha Club", "Alpha Club", false},
+      {"Alpha Club", "Beta Club", false},
+      {"Club", "Alpha Club", false},
+      {"Alpha Club", "Alpha", false},
+      {"Zeta Radio Club", "Alpha Club", false},
+      {"NC", "Northfield Contest Club", false},
+      {"  ", "Alpha Club", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.resembles, club_matcher(c.typed).resembles(c.field)) << c.typed << " / " << c.field;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "memory_env.h"
 
 namespace tarnquill {
@@ -142,6 +143,12 @@ TEST(Run, ReportWithoutInputsHoldsOnlyTheTotal) {
             got.err);
 }
 
+// What a run says when no entry in any input holds the club name.
+std::string nothing_matched(const std::string& club) {
+  return "tarnquill: No entry holds the club name " + diagnostics::quote(club) +
+         " in any input: check its spelling\n";
+}
+
 TEST(Run, ClubNameIsTextKeptWhole) {
   // The club name is text, never a format, and is kept whole at any length
   // in every line that names it.
@@ -166,14 +173,15 @@ TEST(Run, ClubNameIsTextKeptWhole) {
        "s.txt:5: Club name found inside \"7 " + format +
            "\": its 1 entry was counted; check the club name\n"
            "\r\nWrote 1 " + format + " scores to stdout\r\n"},
-      // 10,000 characters never fit a 255-byte line: no entry, total 0.
+      // 10,000 characters never fit a 255-byte line: no entry, total 0,
+      // and a word that nothing matched.
       {"a club name of 10,000 characters", long_club, entries + "Q1  7 " + long_club + "\n", false,
        "2009 T\r\n\r\nTotal " + long_club + " club score is 0\r\n",
-       "\r\nWrote 0 " + long_club + " scores to stdout\r\n"},
+       nothing_matched(long_club) + "\r\nWrote 0 " + long_club + " scores to stdout\r\n"},
       {"a club name longer than every buffer", longest, worked_example, true,
        "2009 Sample Contest, CW\r\nClaimed scores\r\n\r\n\r\nTotal " + longest +
            " club score is 0\r\n",
-       "Total " + longest + " club score is 0\r\n\r\nWrote 0 " + longest +
+       nothing_matched(longest) + "Total " + longest + " club score is 0\r\n\r\nWrote 0 " + longest +
            " scores to club.txt\r\n"},
   };
   for (auto& c : cases) {
