@@ -35,6 +35,20 @@ namespace {
   report.diag.at_line(kind, line, message);
 }
 
+// A small score with a grouped number left of it: the entry's columns are
+// shifted, and the number left of the column was the score.
+[[gnu::cold, gnu::noinline]] void warn_if_out_of_line(club_report& report, std::size_t line,
+                                                      std::string_view word, std::uint64_t score,
+                                                      std::string_view entry) {
+  std::optional<std::string_view> meant = grouped_number_left(entry, word);
+  if (!meant) return;
+  report.diag.at_line(repeated::score_out_of_line, line,
+                      std::string(messages::score_out_of_line) + diagnostics::quote(word) +
+                          std::string(messages::counted_as) + std::to_string(score) +
+                          std::string(messages::score_out_of_line_meant) + diagnostics::quote(*meant) +
+                          "?: " + diagnostics::quote(entry));
+}
+
 // Adds one entry's score; a score or total that does not fit in 64 bits is
 // left out with a warning rather than wrapping around. A score the column
 // rule probably misread is added as read, and named.
@@ -49,6 +63,7 @@ void add_score(std::string_view entry, std::size_t line, std::optional<std::size
     return warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
   score_doubt doubt = check_score(entry, *score_col, *word, plain);
   if (doubt != score_doubt::none) warn_score(report, doubt, line, *word, *score, entry);
+  else if (*score != 0 && *score < 1000) warn_if_out_of_line(report, line, *word, *score, entry);
   if (*score > UINT64_MAX - report.total)
     return warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
   report.total += *score;

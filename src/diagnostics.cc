@@ -12,6 +12,7 @@ constexpr std::string_view repeated_subject[] = {
     "scores right of the \"Score\" column",
     "scores that are not plain numbers",
     "scores that look like the last digit group",
+    "entries out of line",
     "entries without a score",
     "scores too large",
     "scores that would overflow the total",

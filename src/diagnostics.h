@@ -21,6 +21,7 @@ enum class repeated {
   score_right_of_column,
   score_not_a_number,
   score_digit_groups,
+  score_out_of_line,
   no_score_word,
   score_too_large,
   total_overflow,

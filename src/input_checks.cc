@@ -68,6 +68,30 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
   return score_doubt::none;
 }
 
+std::optional<std::string_view> grouped_number_left(std::string_view entry, std::string_view word) {
+  auto grouped = [](std::string_view text) {
+    return text.find_first_of(",.") != std::string_view::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == ',' || c == '.'; }) &&
+           is_digit(text.front()) && is_digit(text.back());
+  };
+  if (word.find_first_of(",.") != std::string_view::npos) return std::nullopt;
+  const auto end = static_cast<std::size_t>(word.data() - entry.data());
+  // The words before it, the first (the callsign) aside: the nearest
+  // grouped number.
+  std::size_t at = 0;
+  while (at < end && entry[at] == ' ') ++at;
+  while (at < end && entry[at] != ' ') ++at;
+  std::optional<std::string_view> nearest;
+  while (at < end) {
+    while (at < end && entry[at] == ' ') ++at;
+    std::size_t start = at;
+    while (at < end && entry[at] != ' ') ++at;
+    std::string_view text = entry.substr(start, at - start);
+    if (!text.empty() && grouped(text)) nearest = text;
+  }
+  return nearest;
+}
+
 bool looks_multi_operator(std::string_view category) {
   // "multi", "m/s", "m/2" or "m/m" in any case: most categories have no "m"
   // at all, and are settled by two byte searches.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace tarnquill {
@@ -27,6 +28,13 @@ enum class score_doubt {
 // `plain`: the word holds nothing but digits, commas and points.
 score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
                         bool plain);
+
+// The score an entry out of line probably meant: when the word taken (at
+// `word`, from under the "Score" column) has no digit groups, a number
+// with them ("250,000") between the entry's first word and it. A line
+// added by hand with its columns shifted left puts the QSO count under
+// "Score", and the real score goes uncounted.
+std::optional<std::string_view> grouped_number_left(std::string_view entry, std::string_view word);
 
 // A category that reads as multi-operator ("Multi-Single", "MULTI-OP")
 // without naming one of the marks that make it one.

@@ -52,6 +52,9 @@ inline constexpr std::string_view score_right_of_column =
 inline constexpr std::string_view score_not_a_number = "Score is not a plain number ";
 inline constexpr std::string_view score_digit_groups =
     "Score looks like the last group of a number written with spaces ";
+inline constexpr std::string_view score_out_of_line =
+    "Score taken from under the \"Score\" column has no digit groups, a number left of it has (entry out of line?) ";
+inline constexpr std::string_view score_out_of_line_meant = "; the score meant was ";
 inline constexpr std::string_view looks_multi_head = "Category ";
 inline constexpr std::string_view looks_multi_tail =
     " reads as multi-operator but names none of M/S, M/2, M/M, Multi-Op: "

@@ -63,6 +63,26 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
   }
 }
 
+TEST(InputChecks, GroupedNumberLeftOfASmallScore) {
+  struct {
+    const char* entry;
+    const char* word;  // the word taken, found in the entry from the right
+    std::optional<std::string_view> meant;
+  } cases[] = {
+      {"Q1NEW    250,000    400    120  Club", "400", "250,000"},
+      {"Q1NEW  1.250.000  17 400  Club", "400", "1.250.000"},
+      {"Q1AB          412    90  Club", "412", std::nullopt},
+      {"Q1AA    1,234,567  1500  Club", "1,234,567", std::nullopt},
+      {"1,000      400  Club", "400", std::nullopt},  // the first word is the callsign
+      {"Q1AA  ,5,  400  Club", "400", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string_view entry = c.entry;
+    std::string_view word = entry.substr(entry.rfind(c.word), std::string_view(c.word).size());
+    EXPECT_EQ(c.meant, grouped_number_left(entry, word)) << c.entry;
+  }
+}
+
 TEST(InputChecks, CategoriesThatReadAsMultiOperator) {
   for (const char* yes : {"Multi-Single", "MULTI-OP", "Multi-Two", "multi op low", "m/s low power"})
     EXPECT_TRUE(looks_multi_operator(yes)) << yes;
