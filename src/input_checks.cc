@@ -61,7 +61,16 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
       return score_doubt::right_of_column;
     return score_doubt::none;
   }
-  if (!plain) return score_doubt::not_a_number;
+  if (!plain) {
+    // Tabs at a word's ends, as in columns lined up with tabs, leave the
+    // number as a reader sees it: counted right, nothing to say.
+    std::string_view inner = word;
+    while (!inner.empty() && inner.front() == '\t') inner.remove_prefix(1);
+    while (!inner.empty() && inner.back() == '\t') inner.remove_suffix(1);
+    if (inner.empty() || !std::all_of(inner.begin(), inner.end(),
+                                      [](char c) { return is_digit(c) || c == ',' || c == '.'; }))
+      return score_doubt::not_a_number;
+  }
   if (word.size() == 3 && std::all_of(word.begin(), word.end(), is_digit) && start >= 2 &&
       entry[start - 1] == ' ' && is_digit(entry[start - 2]))
     return score_doubt::digit_groups;

@@ -110,6 +110,9 @@ inline constexpr std::string_view comma_separated =
     "the lines are comma-separated values, not a summary's columns; "
     "save the summary as plain text, or take it from the score site";
 inline constexpr std::string_view see_warnings_above = "the warnings about this file say why";
+inline constexpr std::string_view club_name_padded =
+    "The club name begins or ends with a space, which every entry must then have too: "
+    "check the quotes around it";
 inline constexpr std::string_view empty_club =
     "The club name is empty: every entry line matches";
 inline constexpr std::string_view club_is_a_file_head = "No entry matched, and the club name ";

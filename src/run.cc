@@ -52,6 +52,7 @@ class report_run {
   std::unique_ptr<byte_sink> report_file_;
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
+  bool name_padded_ = false;  // the club name begins or ends with a blank
 };
 
 void write_usage(text_stream& stream) {
@@ -127,6 +128,12 @@ int report_run::execute(const std::vector<std::string>& args) {
   const club_matcher club(args[0]);
   club_report report(*out_, diag_, club);
   if (club.empty()) diag_.on_command_line(messages::empty_club);
+  // Said once, rather than a "found inside" line for each field it lands in.
+  const std::string& name = club.name();
+  const bool padded = !name.empty() && (name.front() == ' ' || name.front() == '\t' ||
+                                        name.back() == ' ' || name.back() == '\t');
+  if (padded) diag_.on_command_line(messages::club_name_padded);
+  name_padded_ = padded;
   if (int status = read_inputs(inputs, report); status != 0) return status;
   check_command_line(inputs, report);
 
@@ -177,7 +184,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     diag_.end_file();
     err_.flush();
   }
-  warn_club_fields(scan, diag_);
+  if (!name_padded_) warn_club_fields(scan, diag_);
   return 0;
 }
 

@@ -48,7 +48,12 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
       {"Q1AA (Q1BB)      707  7478  Alpha Club", "707", score_doubt::none},  // pushed right
       {"Q1AA    1234     150     Alpha Club", "150", score_doubt::right_of_column},
       {"Q1AA     12a4  150  Alpha Club", "12a4", score_doubt::not_a_number},
-      {"Q1AA     \t1234  150  Alpha Club", "\t1234", score_doubt::not_a_number},
+      // Tabs at the word's ends (columns lined up with tabs): counted as
+      // read, nothing to say; a tab inside splits what a reader sees.
+      {"Q1AA     \t1234  150  Alpha Club", "\t1234", score_doubt::none},
+      {"Q1AA  3,412,880\t 150  Alpha Club", "3,412,880\t", score_doubt::none},
+      {"Q1AA  3,412\t880  150  Alpha Club", "3,412\t880", score_doubt::not_a_number},
+      {"Q1AA     \t\t  150  Alpha Club", "\t\t", score_doubt::not_a_number},
       {"Q1AA   1\xC2\xA0" "234  150  Alpha Club", "1\xC2\xA0" "234", score_doubt::not_a_number},
       {"Q1AA      n/a  150  Alpha Club", "n/a", score_doubt::not_a_number},
       {"Q1AA  2 100 000  150  Alpha Club", "000", score_doubt::digit_groups},
