@@ -42,6 +42,20 @@ encoding_finding check_encoding(std::string_view head) {
   return {};
 }
 
+bool looks_comma_separated(std::string_view head) {
+  std::size_t lines = 0, separated = 0;
+  // Whole lines only: the last one may be cut off by the head's end.
+  for (std::size_t lf = head.find('\n'); lf != std::string_view::npos; lf = head.find('\n')) {
+    std::string_view line = head.substr(0, lf);
+    head.remove_prefix(lf + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    ++lines;
+    if (std::count(line.begin(), line.end(), ',') >= 2 && line.find("  ") == std::string_view::npos) ++separated;
+  }
+  return lines >= 5 && separated * 5 >= lines * 4;
+}
+
 score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
                         bool plain) {
   auto start = static_cast<std::size_t>(word.data() - entry.data());

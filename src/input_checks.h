@@ -17,6 +17,11 @@ struct encoding_finding {
 };
 encoding_finding check_encoding(std::string_view head);
 
+// True when the first bytes of an input read as comma-separated values (a
+// spreadsheet's export), not a summary's columns: most of its lines (at
+// least five) hold two commas or more and never two spaces in a row.
+bool looks_comma_separated(std::string_view head);
+
 // Why the score taken from an entry is probably not the one meant.
 enum class score_doubt {
   none,

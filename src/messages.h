@@ -74,6 +74,9 @@ inline constexpr std::string_view nul_bytes =
 inline constexpr std::string_view cr_only =
     "Lines end in CR alone: they run together and are lost; "
     "save the file with LF or CR LF line ends";
+inline constexpr std::string_view comma_separated_file =
+    "Comma-separated values (a spreadsheet export), not a summary's columns: its scores cannot "
+    "be read; save the summary as plain text, or take it from the score site";
 inline constexpr std::string_view no_title =
     "No title line, so nothing in this file was read: a title line must begin "
     "with the contest year (1991 or later)";

@@ -236,6 +236,7 @@ bool report_run::check_input_start(std::size_t input, std::span<const std::strin
       diag_.in_file(messages::cr_only);
       break;
   }
+  if (looks_comma_separated(head)) diag_.in_file(messages::comma_separated_file);
   return head.empty();
 }
 

@@ -68,6 +68,20 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
   }
 }
 
+TEST(InputChecks, CommaSeparatedValues) {
+  const std::string csv =
+      "\"2026 Test - Claimed Scores\",,,,\r\n,,,,\r\n~~~~,,,,\r\nCall,Score,QSOs,Mults,Club\r\n"
+      "Q1AA,1234567,1500,300,Alpha Club\r\nQ2BB,765432,1000,250,Beta Club\r\n";
+  const std::string summary =
+      "2026 Test - Claimed Scores\r\nSorted by category, then by score.\r\n~~~~\r\n"
+      "Call          Score   QSOs  Club\r\nSingle Op\r\nQ1AA      1,234,567   1500  Alpha Club\r\n"
+      "Q2BB        765,432   1000  Beta Club\r\n";
+  EXPECT_TRUE(looks_comma_separated(csv));
+  EXPECT_FALSE(looks_comma_separated(summary));
+  EXPECT_FALSE(looks_comma_separated(csv.substr(0, 40)));  // too few lines to tell
+  EXPECT_FALSE(looks_comma_separated(""));
+}
+
 TEST(InputChecks, GroupedNumberLeftOfASmallScore) {
   struct {
     const char* entry;
