@@ -69,6 +69,31 @@ void add_score(std::string_view entry, std::size_t line, std::optional<std::size
   report.total += *score;
 }
 
+// In a summary whose columns are padded with non-breaking spaces, the
+// entries whose score, read as a reader sees the columns (each such space a
+// space), differs from the one counted.
+[[gnu::cold, gnu::noinline]] void check_nbsp_scores(const category_block& block, const call_list& list,
+                                                    std::optional<std::size_t> score_col, club_report& report) {
+  const std::string heading = without_nbsp(block.heading);
+  const std::optional<std::size_t> seen_col = score_column(heading);
+  for (std::size_t i = 0; i < list.size() && seen_col; ++i) {
+    const std::string_view entry = list[i];
+    if (entry.find("\xC2\xA0") == std::string_view::npos) continue;
+    bool plain = true;
+    std::optional<std::string_view> word = score_col ? score_word(entry, *score_col) : std::nullopt;
+    std::uint64_t counted = word ? gather_digits(*word, plain).value_or(0) : 0;
+    const std::string seen_entry = without_nbsp(entry);
+    std::optional<std::string_view> seen_word = score_word(seen_entry, *seen_col);
+    if (!seen_word) continue;
+    std::uint64_t seen = gather_digits(*seen_word, plain).value_or(0);
+    if (seen == counted) continue;
+    report.diag.at_line(repeated::nbsp_score, list.line(i),
+                        std::string(messages::nbsp_score_head) + std::to_string(counted) +
+                            std::string(messages::nbsp_score_middle) + diagnostics::quote(*seen_word) +
+                            ": " + diagnostics::quote(seen_entry));
+  }
+}
+
 }  // namespace
 
 void add_multi_call(callsign_set& callsigns, std::string_view call,
@@ -93,6 +118,7 @@ void print_scores(const category_block& block, const call_list& list, callsign_s
                         std::string(messages::looks_multi_head) + diagnostics::quote(block.category) +
                             std::string(messages::looks_multi_tail));
   print_calls(list, score_col, is_multi_category(block.category), callsigns, report);
+  if (block.nbsp_columns) check_nbsp_scores(block, list, score_col, report);
   report.out.write(messages::crlf);
 }
 

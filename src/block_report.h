@@ -24,6 +24,9 @@ struct category_block {
   std::string category;  // the category line
   std::size_t heading_line = 0;
   std::size_t category_line = 0;
+  // The input's columns are padded with non-breaking spaces: its scores
+  // are checked against what a reader of the columns sees.
+  bool nbsp_columns = false;
 };
 
 // The club's entry lines of the block being read, in input order, with their

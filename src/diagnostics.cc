@@ -13,6 +13,7 @@ constexpr std::string_view repeated_subject[] = {
     "scores that are not plain numbers",
     "scores that look like the last digit group",
     "entries out of line",
+    "scores changed by non-breaking spaces",
     "entries without a score",
     "scores too large",
     "scores that would overflow the total",

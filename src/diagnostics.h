@@ -22,6 +22,7 @@ enum class repeated {
   score_not_a_number,
   score_digit_groups,
   score_out_of_line,
+  nbsp_score,
   no_score_word,
   score_too_large,
   total_overflow,

@@ -42,6 +42,29 @@ encoding_finding check_encoding(std::string_view head) {
   return {};
 }
 
+bool has_nbsp_columns(std::string_view text) {
+  constexpr std::string_view nbsp = "\xC2\xA0";
+  for (std::size_t at = text.find(nbsp); at != std::string_view::npos; at = text.find(nbsp, at + 2)) {
+    std::string_view after = text.substr(at + 2);
+    if ((at > 0 && text[at - 1] == ' ') || after.starts_with(' ') || after.starts_with(nbsp)) return true;
+  }
+  return false;
+}
+
+std::string without_nbsp(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+      plain += ' ';
+      ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
 bool looks_comma_separated(std::string_view head) {
   std::size_t lines = 0, separated = 0;
   // Whole lines only: the last one may be cut off by the head's end.
@@ -76,11 +99,24 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
     return score_doubt::none;
   }
   if (!plain) {
-    // Tabs at a word's ends, as in columns lined up with tabs, leave the
-    // number as a reader sees it: counted right, nothing to say.
+    // Tabs or non-breaking spaces at a word's ends, as in columns lined up
+    // with them, leave the number as a reader sees it: counted right,
+    // nothing to say.
+    constexpr std::string_view nbsp = "\xC2\xA0";
     std::string_view inner = word;
-    while (!inner.empty() && inner.front() == '\t') inner.remove_prefix(1);
-    while (!inner.empty() && inner.back() == '\t') inner.remove_suffix(1);
+    for (bool trimmed = true; trimmed;) {
+      trimmed = false;
+      if (inner.starts_with('\t') || inner.ends_with('\t')) {
+        inner = inner.starts_with('\t') ? inner.substr(1) : inner.substr(0, inner.size() - 1);
+        trimmed = true;
+      } else if (inner.starts_with(nbsp)) {
+        inner.remove_prefix(nbsp.size());
+        trimmed = true;
+      } else if (inner.ends_with(nbsp)) {
+        inner.remove_suffix(nbsp.size());
+        trimmed = true;
+      }
+    }
     if (inner.empty() || !std::all_of(inner.begin(), inner.end(),
                                       [](char c) { return is_digit(c) || c == ',' || c == '.'; }))
       return score_doubt::not_a_number;

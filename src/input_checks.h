@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarnquill {
@@ -16,6 +17,13 @@ struct encoding_finding {
   std::size_t line = 0;  // for nul_bytes: the line of the first NUL
 };
 encoding_finding check_encoding(std::string_view head);
+
+// Non-breaking spaces (bytes C2 A0, as copied from an e-mail or a web page)
+// between columns: one beside a space or another. The column rule sees
+// them as two bytes of a word, and takes scores from the wrong places.
+bool has_nbsp_columns(std::string_view text);
+// The text as a reader sees it: each non-breaking space a space.
+std::string without_nbsp(std::string_view text);
 
 // True when the first bytes of an input read as comma-separated values (a
 // spreadsheet's export), not a summary's columns: most of its lines (at

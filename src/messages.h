@@ -74,6 +74,12 @@ inline constexpr std::string_view nul_bytes =
 inline constexpr std::string_view cr_only =
     "Lines end in CR alone: they run together and are lost; "
     "save the file with LF or CR LF line ends";
+inline constexpr std::string_view nbsp_columns =
+    "Non-breaking spaces (bytes C2 A0) between the columns, as copied from an e-mail or a web "
+    "page: scores are taken from the wrong places; save the summary from the score site as "
+    "plain text, or replace them with spaces";
+inline constexpr std::string_view nbsp_score_head = "Non-breaking spaces moved the score: counted ";
+inline constexpr std::string_view nbsp_score_middle = ", where the columns show ";
 inline constexpr std::string_view comma_separated_file =
     "Comma-separated values (a spreadsheet export), not a summary's columns: its scores cannot "
     "be read; save the summary as plain text, or take it from the score site";

@@ -37,9 +37,13 @@ class report_run {
              std::string_view tail = {});
   int read_inputs(std::span<const std::string> inputs, club_report& report);
   bool queue_input(const std::string& name, line_reader& reader);
-  // True when the input is empty.
-  bool check_input_start(std::size_t input, std::span<const std::string> inputs,
-                         line_reader& reader);
+  // What the first bytes of an input showed.
+  struct input_start {
+    bool empty = false;
+    bool nbsp_columns = false;
+  };
+  input_start check_input_start(std::size_t input, std::span<const std::string> inputs,
+                                line_reader& reader);
   void check_command_line(std::span<const std::string> inputs, const club_report& report);
 
   run_env& env_;
@@ -172,7 +176,9 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     }
     next_queued = i + 1 < inputs.size() && queue_input(inputs[i + 1], reader);
     diag_.start_file(name);
-    scan.input_empty = check_input_start(i, inputs, reader);
+    const input_start start = check_input_start(i, inputs, reader);
+    scan.input_empty = start.empty;
+    scan.nbsp_columns = start.nbsp_columns;
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
@@ -209,8 +215,9 @@ bool report_run::queue_input(const std::string& name, line_reader& reader) {
 
 // What can be told before reading on: the file was read before, or it was
 // saved in a way that hides its lines.
-bool report_run::check_input_start(std::size_t input, std::span<const std::string> inputs,
-                                   line_reader& reader) {
+report_run::input_start report_run::check_input_start(std::size_t input,
+                                                      std::span<const std::string> inputs,
+                                                      line_reader& reader) {
   if (const std::string& identity = identities_[input]; !identity.empty()) {
     auto [first, is_first] = first_input_of_.emplace(identity, input);
     if (!is_first)
@@ -237,7 +244,9 @@ bool report_run::check_input_start(std::size_t input, std::span<const std::strin
       break;
   }
   if (looks_comma_separated(head)) diag_.in_file(messages::comma_separated_file);
-  return head.empty();
+  const bool nbsp = has_nbsp_columns(head);
+  if (nbsp) diag_.in_file(messages::nbsp_columns);
+  return {head.empty(), nbsp};
 }
 
 // Slips of the command line that leave a total of nothing.

@@ -32,6 +32,7 @@ void check_whole(scanner& scan, club_report& report, std::string_view line) {
 void start_block(scanner& scan, club_report& report, std::string_view line) {
   check_whole(scan, report, line);
   scan.block.marker.assign(line);
+  scan.block.nbsp_columns = scan.nbsp_columns;
   scan.saw_block = true;
   scan.state = scan_state::HEADING;
 }
@@ -47,6 +48,9 @@ void keep_block_line(scanner& scan, club_report& report, std::string_view line, 
 
 void note_club_field(scanner& scan, club_report& report, std::string_view line,
                      std::size_t match) {
+  // Non-breaking spaces hide the fields' bounds: the file's own warning
+  // says why, instead of one about the club name on every entry.
+  if (scan.nbsp_columns) return;
   // The usual entry (the club name a field of its own) has none.
   std::optional<std::string_view> field = report.club.field_around(line, match);
   if (!field) return;
@@ -246,6 +250,7 @@ void end_input(scanner& scan, club_report& report) {
   scan.warned_long_line = 0;
   scan.piece_tail_line = 0;
   scan.input_empty = false;
+  scan.nbsp_columns = false;
 }
 
 void warn_club_fields(const scanner& scan, diagnostics& diag) {

@@ -46,6 +46,8 @@ struct scanner {
 
   // What the current input has shown, for the warnings at its end.
   bool input_empty = false;          // not a byte in it (set by the run)
+  bool nbsp_columns = false;         // columns padded with non-breaking
+                                     // spaces (set by the run)
   bool saw_block = false;            // a marker line
   bool warned_joined = false;        // a block after the operators section
   std::size_t warned_long_line = 0;  // the long line last warned about

@@ -54,6 +54,7 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
       {"Q1AA  3,412,880\t 150  Alpha Club", "3,412,880\t", score_doubt::none},
       {"Q1AA  3,412\t880  150  Alpha Club", "3,412\t880", score_doubt::not_a_number},
       {"Q1AA     \t\t  150  Alpha Club", "\t\t", score_doubt::not_a_number},
+      {"Q1AA  3,412,880\xC2\xA0 150  Alpha Club", "3,412,880\xC2\xA0", score_doubt::none},
       {"Q1AA   1\xC2\xA0" "234  150  Alpha Club", "1\xC2\xA0" "234", score_doubt::not_a_number},
       {"Q1AA      n/a  150  Alpha Club", "n/a", score_doubt::not_a_number},
       {"Q1AA  2 100 000  150  Alpha Club", "000", score_doubt::digit_groups},
@@ -66,6 +67,15 @@ TEST(InputChecks, ScoresTheColumnRuleProbablyMisread) {
     gather_digits(word, plain);
     EXPECT_EQ(c.doubt, check_score(entry, 16, word, plain)) << c.entry;
   }
+}
+
+TEST(InputChecks, NonBreakingSpacesBetweenColumns) {
+  EXPECT_TRUE(has_nbsp_columns("Q1RX\xC2\xA0 \xC2\xA0 3,412,880"));
+  EXPECT_TRUE(has_nbsp_columns("Q1RX \xC2\xA0" "3,412,880"));
+  EXPECT_FALSE(has_nbsp_columns("Caf\xC3\xA9 Club  3,412,880"));      // UTF-8 text, no padding
+  EXPECT_FALSE(has_nbsp_columns("Q1RX  1\xC2\xA0" "234  Alpha Club"));  // one inside a number
+  EXPECT_EQ("Q1RX   3,412,880", without_nbsp("Q1RX\xC2\xA0 \xC2\xA0 3,412,880"));
+  EXPECT_EQ("\xC2", without_nbsp("\xC2"));
 }
 
 TEST(InputChecks, CommaSeparatedValues) {
