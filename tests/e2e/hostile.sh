@@ -103,7 +103,9 @@ check "100,000-character club: status" test $? -eq 0
 printf '2009 T\r\n\r\nTotal %s club score is 0\r\n' "$club" >want
 check "100,000-character club: report" cmp -s want longclub-report.txt
 sed "s/^Quennick - .*/Quennick - STAMP/" err >got
-printf '\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\n%s\r\n\r\n%s\r\n' \
+# Nothing matched it, which is said once, with the name cut short.
+printf '\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\n%s\n%s\r\n\r\n%s\r\n' \
+  "tarnquill: No entry holds the club name \"${club:0:69}...\" in any input: check its spelling" \
   "Total $club club score is 0" "Wrote 0 $club scores to longclub-report.txt" >want
 check "100,000-character club: standard error" cmp -s want got
 
