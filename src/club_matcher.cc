@@ -72,7 +72,7 @@ bool names_words(std::span<const std::string_view> t, std::span<const std::strin
 
 }  // namespace
 
-club_matcher::club_matcher(std::string_view name) : name_(name) {
+club_matcher::club_matcher(std::string_view name, club_match how) : name_(name), how_(how) {
   entry_lines_.texts[0] = name_.data();
   entry_lines_.sizes[0] = name_.size();
   entry_lines_.texts[1] = operators_mark.data();
@@ -109,7 +109,7 @@ std::optional<std::string_view> club_matcher::longer_field(std::string_view entr
                                                            std::size_t first) const {
   if (name_.empty()) return std::nullopt;
   std::optional<std::string_view> around;
-  for (std::size_t at = first; at != std::string_view::npos; at = find(entry, at + 1)) {
+  for (std::size_t at = first; at != std::string_view::npos; at = find_bytes(entry, at + 1)) {
     std::size_t begin = at, end = at + name_.size();
     if (is_field(entry, begin, name_.size())) return std::nullopt;
     while (!field_starts_at(entry, begin)) --begin;

@@ -35,23 +35,32 @@ inline bool is_field(std::string_view line, std::size_t at, std::size_t size) {
   return field_starts_at(line, at) && field_ends_at(line, at + size);
 }
 
+// How the name must stand in an entry to make it the club's.
+enum class club_match {
+  anywhere,     // the name's bytes anywhere in the line (the default)
+  whole_field,  // the name as a field of its own ("-w"): "Alpha Club" is not
+                // in "Alpha Club North"
+};
+
 class club_matcher {
  public:
-  explicit club_matcher(std::string_view name);
+  explicit club_matcher(std::string_view name, club_match how = club_match::anywhere);
   // It hands out searches that point into its own bytes.
   club_matcher(const club_matcher&) = delete;
   club_matcher& operator=(const club_matcher&) = delete;
 
   const std::string& name() const { return name_; }
   bool empty() const { return name_.empty(); }
+  club_match how() const { return how_; }
 
-  // Where the name first is in `line` (at or after `from`), or npos. An
-  // empty name is in every line. Inline: the scanner asks it of every
-  // entry line it is handed.
+  // Where the name first is in `line` (at or after `from`) as the club's
+  // entries hold it, or npos. An empty name is in every line. Inline: the
+  // scanner asks it of every entry line it is handed.
   std::size_t find(std::string_view line, std::size_t from = 0) const {
-    if (from > line.size()) return std::string_view::npos;
-    const char* at = find_text(line.data() + from, line.data() + line.size(), name_);
-    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(at - line.data());
+    std::size_t at = find_bytes(line, from);
+    if (how_ == club_match::whole_field)
+      while (at != std::string_view::npos && !is_field(line, at, name_.size())) at = find_bytes(line, at + 1);
+    return at;
   }
 
   // The block search for the lines among entries that may matter: the
@@ -86,7 +95,15 @@ class club_matcher {
   const std::optional<event_texts>& loose_lines() const { return loose_lines_; }
 
  private:
+  // Where the name's bytes first are in `line`, at or after `from`.
+  std::size_t find_bytes(std::string_view line, std::size_t from) const {
+    if (from > line.size()) return std::string_view::npos;
+    const char* at = find_text(line.data() + from, line.data() + line.size(), name_);
+    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(at - line.data());
+  }
+
   std::string name_;
+  club_match how_;
   std::string letters_;  // the name without blanks, in lower case
   char rare_[2] = {0, 0};  // the rarest letter, in both cases
   std::optional<std::string_view> longer_field(std::string_view entry, std::size_t first) const;

@@ -101,9 +101,11 @@ inline constexpr std::string_view more_stations_tail = " more stations like it";
 inline constexpr std::string_view club_in_field_head = "Club name found inside ";
 inline constexpr std::string_view club_in_field_middle = ": its ";
 inline constexpr std::string_view club_in_field_tail =
-    " entries were counted; check the club name";
+    " entries were counted; check the club name, or give -w before it to count only entries "
+    "whose club field is the name itself";
 inline constexpr std::string_view club_in_field_tail_one =
-    " entry was counted; check the club name";
+    " entry was counted; check the club name, or give -w before it to count only entries "
+    "whose club field is the name itself";
 inline constexpr std::string_view same_file_head = "Same file as ";
 inline constexpr std::string_view same_file_tail = ", read and counted again";
 inline constexpr std::string_view looks_like_report =
@@ -141,6 +143,11 @@ inline constexpr std::string_view help_text =
     "the operator lines of its multi-operator stations, and its total score.\n"
     "The report goes to standard output, or to the file after -o; the banner,\n"
     "warnings, errors and the closing line go to standard error.\n"
+    "\n"
+    "\n"
+    "-w before the club name counts only the entries whose club field (the text\n"
+    "between two spaces, a tab or the line's ends) is the name itself: with it,\n"
+    "\"Alpha Club\" is not the club of an entry of \"Alpha Club North\".\n"
     "\n"
     "Exit status: 0 when the report was written in full, 1 otherwise.\n"
     "The manual: man tarnquill.\n";

@@ -33,6 +33,8 @@ class report_run {
 
  private:
   int usage();
+  // The run proper, on the arguments from the club name on.
+  int run_report(const std::vector<std::string>& args, club_match how);
   void error(std::string_view head, std::string_view name,
              std::string_view tail = {});
   int read_inputs(std::span<const std::string> inputs, club_report& report);
@@ -92,6 +94,14 @@ int report_run::execute(const std::vector<std::string>& args) {
     }
     return out.finish() ? 0 : 1;
   }
+  // "-w" before the club name: only entries whose club field is the name
+  // itself are the club's.
+  if (!args.empty() && args[0] == "-w")
+    return run_report(std::vector<std::string>(args.begin() + 1, args.end()), club_match::whole_field);
+  return run_report(args, club_match::anywhere);
+}
+
+int report_run::run_report(const std::vector<std::string>& args, club_match how) {
   if (args.size() < 2) return usage();
 
   err_.write(messages::banner_title);
@@ -129,7 +139,7 @@ int report_run::execute(const std::vector<std::string>& args) {
   }
   out_.emplace(*sink, env_.block_size());
 
-  const club_matcher club(args[0]);
+  const club_matcher club(args[0], how);
   club_report report(*out_, diag_, club);
   if (club.empty()) diag_.on_command_line(messages::empty_club);
   // Said once, rather than a "found inside" line for each field it lands in.

@@ -40,15 +40,15 @@ std::vector<std::string> search_versions() {
 }
 
 void expect_same(const std::vector<std::string>& inputs, const std::string& club,
-                 const std::string& what) {
+                 const std::string& what, club_match how = club_match::anywhere) {
   const version_kept kept;
-  testing::scanned slow = scan(inputs, club, scan_mode::line_by_line);
+  testing::scanned slow = scan(inputs, club, scan_mode::line_by_line, 1 << 20, how);
   for (const std::string& version : search_versions()) {
     ASSERT_TRUE(use_event_search(version.c_str())) << version;
     ASSERT_EQ(version, event_search_in_use());
     for (scan_mode mode : {scan_mode::skipping, scan_mode::read_ahead}) {
       for (std::size_t block : {510u, 700u, 4096u, 1u << 20}) {
-        testing::scanned fast = scan(inputs, club, mode, block);
+        testing::scanned fast = scan(inputs, club, mode, block, how);
         EXPECT_EQ(slow, fast) << what << ", " << version << " search, block " << block
                               << (mode == scan_mode::read_ahead ? ", read ahead" : "");
       }
@@ -157,6 +157,24 @@ TEST(FastPath, CarriageReturnsNulsAndMissingLineEnds) {
     expect_same({texts[i], texts[i]}, "Alpha Club", "twice, text " + std::to_string(i));
     expect_same({texts[i]}, "", "empty club, text " + std::to_string(i));
   }
+}
+
+// With -w the club's entries are those whose club field is the name: the
+// block search still stops at every line holding the name's bytes, and the
+// scanner decides, the same on every path.
+TEST(FastPath, WholeFieldMatchesTheSameOnEveryPath) {
+  std::string text = head;
+  for (int i = 0; i < 40; ++i) {
+    text += "Q" + std::to_string(i) + "AA       " + std::to_string(i + 1) + "  Alpha Club" +
+            (i % 3 == 0 ? " North" : i % 3 == 1 ? "" : "house") + "\n";
+    if (i % 7 == 0) text += "~~~~\nCall        Score  Club\nM/S\n";
+  }
+  text += "Q50AA   9  Alpha Club\tSouth\nQ51AA   8\tAlpha Club\nOperators:\nQ0AA ops\nQ1AA ops\n";
+  expect_same({text}, "Alpha Club", "whole field", club_match::whole_field);
+  expect_same({text, text}, "Alpha Club", "whole field, twice", club_match::whole_field);
+  // And it counts fewer entries than the name anywhere.
+  EXPECT_LT(scan({text}, "Alpha Club", scan_mode::skipping, 1 << 20, club_match::whole_field).count,
+            scan({text}, "Alpha Club").count);
 }
 
 TEST(FastPath, OperatorsSectionInBatches) {

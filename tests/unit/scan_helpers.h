@@ -35,18 +35,19 @@ inline std::ostream& operator<<(std::ostream& os, const scanned& s) {
 enum class scan_mode { line_by_line, skipping, read_ahead };
 
 inline scanned scan(const std::vector<std::string>& inputs, const std::string& club,
-                    scan_mode mode = scan_mode::skipping, std::size_t block = 1 << 20) {
+                    scan_mode mode = scan_mode::skipping, std::size_t block = 1 << 20,
+                    club_match how = club_match::anywhere) {
   string_sink out_sink, err_sink;
   text_stream out(out_sink), err(err_sink);
   diagnostics diag(err);
   diag.start_file("input");
-  const club_matcher matcher(club);
+  const club_matcher matcher(club, how);
   club_report report(out, diag, matcher);
   scanner state;
   // The index is asked for with a matcher of its own, as a caller holding
   // a copy of the club name would: the same bytes make the same search.
   // Made before the reader, so it outlives the reader's thread.
-  const club_matcher indexed(club);
+  const club_matcher indexed(club, how);
   line_reader reader(block);
   if (mode == scan_mode::read_ahead) reader.index_lines(indexed.entry_lines());
   for (const std::string& input : inputs) {
