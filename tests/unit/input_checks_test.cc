@@ -74,7 +74,7 @@ TEST(InputChecks, NonBreakingSpacesBetweenColumns) {
   EXPECT_TRUE(has_nbsp_columns("Q1RX \xC2\xA0" "3,412,880"));
   EXPECT_FALSE(has_nbsp_columns("Caf\xC3\xA9 Club  3,412,880"));      // UTF-8 text, no padding
   EXPECT_FALSE(has_nbsp_columns("Q1RX  1\xC2\xA0" "234  Alpha Club"));  // one inside a number
-  EXPECT_EQ("Q1RX   3,412,880", without_nbsp("Q1RX\xC2\xA0 \xC2\xA0 3,412,880"));
+  EXPECT_EQ("Q1RX    3,412,880", without_nbsp("Q1RX\xC2\xA0 \xC2\xA0 3,412,880"));
   EXPECT_EQ("\xC2", without_nbsp("\xC2"));
 }
 

@@ -171,7 +171,8 @@ TEST(Run, ClubNameIsTextKeptWhole) {
        "2009 T\r\n~\r\nCall Score\r\nSingle\r\nQ1       7 " + format +
            "\r\n\r\n\r\nTotal " + format + " club score is 7\r\n",
        "s.txt:5: Club name found inside \"7 " + format +
-           "\": its 1 entry was counted; check the club name\n"
+           "\": its 1 entry was counted; check the club name, or give -w before it to count only "
+           "entries whose club field is the name itself\n"
            "\r\nWrote 1 " + format + " scores to stdout\r\n"},
       // 10,000 characters never fit a 255-byte line: no entry, total 0,
       // and a word that nothing matched.
