@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "byte_vectors.h"
@@ -57,13 +55,17 @@ class sightings {
  public:
   explicit sightings(std::size_t most) : most_(most) {}
   void add(std::string_view text, const std::string& file, std::size_t line) {
-    auto found = seen_.find(text);
-    if (found != seen_.end()) {
-      ++list_[found->second].lines;
+    // Kept in order of their texts, looked up by the line's own bytes: no
+    // string is made for a text seen before, which most are (a summary
+    // names a few dozen clubs).
+    auto at = std::lower_bound(order_.begin(), order_.end(), text,
+                               [&](std::size_t i, std::string_view t) { return list_[i].text < t; });
+    if (at != order_.end() && list_[*at].text == text) {
+      ++list_[*at].lines;
       return;
     }
     if (list_.size() == most_) return;
-    seen_.emplace(std::string(text), list_.size());
+    order_.insert(at, list_.size());
     list_.push_back({std::string(text), file, line, 1});
   }
   // The one seen on most lines among those `wanted` keeps; nullptr if none.
@@ -77,14 +79,8 @@ class sightings {
 
  private:
   std::size_t most_;
-  std::vector<near_miss> list_;
-  // Looked up by the line's own bytes: no string is made for a text seen
-  // before, which most are (a summary names a few dozen clubs).
-  struct text_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_map<std::string, std::size_t, text_hash, std::equal_to<>> seen_;
+  std::vector<near_miss> list_;     // in the order first seen
+  std::vector<std::size_t> order_;  // list_'s indexes, by text
 };
 
 // The fields of an entry line that may be a club's name: after the first

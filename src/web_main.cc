@@ -3,6 +3,7 @@
 // exactly as `tarnquill CLUB -o REPORT INPUT...` would.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,12 +29,14 @@ EMSCRIPTEN_KEEPALIVE void tarnquill_add_argument(const char* text) {
   arguments().emplace_back(text);
 }
 
-// The club name, "-o", the report's name, then the inputs' names. Returns
-// the exit status.
+// "-w" when the page's box for it is ticked, the club name, "-o", the
+// report's name, then the inputs' names. Returns the exit status.
 EMSCRIPTEN_KEEPALIVE int tarnquill_run() {
   const std::vector<std::string>& args = arguments();
+  const std::size_t first_input = !args.empty() && args[0] == "-w" ? 4 : 3;
   std::vector<std::string> inputs;
-  if (args.size() > 3) inputs.assign(args.begin() + 3, args.end());
+  if (args.size() > first_input)
+    inputs.assign(args.begin() + static_cast<std::ptrdiff_t>(first_input), args.end());
   tarnquill::browser_env env(inputs);
   return tarnquill::run(args, env);
 }

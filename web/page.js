@@ -1,12 +1,13 @@
 // The page around Tarnquill's WebAssembly module: the club name, the list of
 // summaries, the run in a Web Worker, and the report, the messages and the
 // total it gives back. The report's bytes are exactly those of
-// `tarnquill CLUB -o FILE INPUT...`.
+// `tarnquill [-w] CLUB -o FILE INPUT...`.
 "use strict";
 
 (function () {
   const $ = (id) => document.getElementById(id);
   const club = $("club");
+  const wholeField = $("whole-field");
   const fileInput = $("files");
   const fileList = $("file-list");
   const runButton = $("run");
@@ -137,7 +138,8 @@
     worker.postMessage({
       type: "run",
       fast: fast,
-      args: [club.value, "-o", lastReportName].concat(entries.map((entry) => entry.name)),
+      args: (wholeField.checked ? ["-w"] : [])
+        .concat([club.value, "-o", lastReportName], entries.map((entry) => entry.name)),
       files: entries.map((entry) => entry.file),
       identities: entries.map((entry) => entry.identity),
     });
@@ -189,6 +191,10 @@
   worker.postMessage({ type: "load", fast: fast });
 
   club.value = localStorage.getItem("tarnquill.club") || "";
+  wholeField.checked = localStorage.getItem("tarnquill.whole-field") === "yes";
+  wholeField.addEventListener("change", () => {
+    localStorage.setItem("tarnquill.whole-field", wholeField.checked ? "yes" : "no");
+  });
   club.addEventListener("input", () => {
     localStorage.setItem("tarnquill.club", club.value);
     refresh();

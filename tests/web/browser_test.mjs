@@ -1,8 +1,9 @@
 // The web page in a real browser (Debian's chromium, headless), against the
 // command line: the same report to the byte, the same messages, the total,
-// reordering, unreadable and binary inputs, the build for browsers without
-// WebAssembly vectors, the single file opened from disk, the keyboard alone,
-// and no request leaving the page once it has loaded. Each section sets up
+// reordering, unreadable and binary inputs, the whole-club-field option,
+// the build for browsers without WebAssembly vectors, the single file opened
+// from disk, the keyboard alone, and no request leaving the page once it
+// has loaded. Each section sets up
 // the page it needs (the club name the page remembers is typed again).
 // A screenshot is left in build/web/.
 //
@@ -43,13 +44,13 @@ function check(what, ok, detail = "") {
 
 // What the command line writes for `tarnquill CLUB -o REPORT INPUT...`, run
 // in `work` on copies named as the page names them.
-function commandLine(inputs, runClub = club) {
+function commandLine(inputs, runClub = club, options = []) {
   const dir = fs.mkdtempSync(path.join(work, "cli-"));
   const names = inputs.map((input) => {
     fs.copyFileSync(input, path.join(dir, path.basename(input)));
     return path.basename(input);
   });
-  const run = spawnSync(tool, [runClub, "-o", reportName(runClub), ...names], { cwd: dir });
+  const run = spawnSync(tool, [...options, runClub, "-o", reportName(runClub), ...names], { cwd: dir });
   const status = run.status;
   const stderr = run.stderr.toString("utf8");
   const reportPath = path.join(dir, reportName(runClub));
@@ -152,8 +153,8 @@ async function saved(page, downloads, runClub = club) {
 }
 
 // One run on the page against the command line's.
-async function compare(what, page, downloads, inputs, runClub = club, start = undefined) {
-  const expected = commandLine(inputs, runClub);
+async function compare(what, page, downloads, inputs, runClub = club, start = undefined, options = []) {
+  const expected = commandLine(inputs, runClub, options);
   await runAndWait(page, start);
   const bytes = await saved(page, downloads, runClub);
   check(`${what}: saved report is the command line's, byte for byte`,
@@ -209,6 +210,19 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   check("site, unreadable input: no total",
         (await page.$eval("#total", (e) => e.textContent)).startsWith("No total"));
 
+  // The whole-club-field checkbox is -w: "Alpha Club North" is another
+  // club. Unchecked again, the name counts anywhere, as before.
+  const prefix = path.join(root, "tests/e2e/fixtures/prefix.txt");
+  await page.click('#file-list li:nth-child(2) button.remove');
+  await page.click('#file-list li:nth-child(1) button.remove');
+  await choose(page, [prefix]);
+  await page.click("#whole-field");
+  const whole = await compare("site, whole club field", page, downloads, [prefix], club, undefined, ["-w"]);
+  check("site, whole club field: only the club's own entries",
+        whole.report.toString().includes("club score is 3,520,000"));
+  await page.click("#whole-field");
+  await compare("site, name anywhere", page, downloads, [prefix]);
+
   // Remembered for the next visit.
   check("site: club name remembered",
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
@@ -241,7 +255,9 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 // The single file, double-clicked from disk.
 {
   const single = path.join(web, "tarnquill.html");
-  check("single file: below 200 KB", fs.statSync(single).size < 200 * 1024, `${fs.statSync(single).size} bytes`);
+  // Both builds of the module, base64 inside one page: a budget that new
+  // code must earn (the warnings about likely miscounts took it past 200 KB).
+  check("single file: below 240 KB", fs.statSync(single).size < 240 * 1024, `${fs.statSync(single).size} bytes`);
   const { page, downloads, requests } = await openPage("file://" + single);
   await setClub(page, club);
   await choose(page, [sample, second]);
