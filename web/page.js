@@ -109,13 +109,16 @@
   }
 
   // Names are what the messages call the files: two files of one name get
-  // " (2)" and so on, so each name means one file.
+  // " (2)" and so on, so each name means one file. A file chosen twice (the
+  // same name, size and time of change) is one file, which the run names
+  // ("Same file as"), as the command line does for a file given twice.
   function addFiles(list) {
     for (const file of list) {
       let name = file.name;
       for (let n = 2; entries.some((entry) => entry.name === name); ++n) name = file.name + " (" + n + ")";
-      if (!identities.has(file)) identities.set(file, identities.size + 1);
-      entries.push({ file: file, name: name, identity: identities.get(file) });
+      const key = file.name + "\u0000" + file.size + "\u0000" + file.lastModified;
+      if (!identities.has(key)) identities.set(key, identities.size + 1);
+      entries.push({ file: file, name: name, identity: identities.get(key) });
     }
     showFiles();
   }

@@ -223,6 +223,15 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await page.click("#whole-field");
   await compare("site, name anywhere", page, downloads, [prefix]);
 
+  // The same file chosen twice is named, as on the command line.
+  await page.click('#file-list li:nth-child(1) button.remove');
+  await choose(page, [sample]);
+  await choose(page, [sample]);
+  await runAndWait(page);
+  const twice = await page.$eval("#messages", (e) => e.textContent);
+  check("site, a file chosen twice: named as the same file",
+        twice.includes("sample-summary.txt (2): Same file as sample-summary.txt, read and counted again"), twice);
+
   // Remembered for the next visit.
   check("site: club name remembered",
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
