@@ -16,6 +16,8 @@
   const total = $("total");
   const reportPane = $("report");
   const messagesPane = $("messages");
+  const warningsLine = $("warnings");
+  const suggestion = $("suggestion");
   const saveButton = $("save");
   const copyButton = $("copy");
 
@@ -148,12 +150,46 @@
     });
   }
 
+  // The run's warnings among its messages: a file's, a line's or the
+  // command line's ("NAME: ...", "NAME:LINE: ...", "tarnquill: ..."), and
+  // the fixed "Duplicat call" lines; not the banner, the total or the
+  // closing line.
+  function warningCount(text) {
+    return text.split("\n").filter((line) =>
+      /^(Duplicat call: |[^\r]*?: )/.test(line) && !/^(Total |\r?Wrote |Print Club Scores)/.test(line)).length;
+  }
+
+  // "did you mean "NAME"?" as a button that puts NAME in the club field.
+  function offerSuggestion(text) {
+    suggestion.replaceChildren();
+    suggestion.hidden = true;
+    const found = text.match(/did you mean "((?:[^"\\]|\\.)*)"\?/);
+    if (!found) return;
+    const name = found[1].replace(/\\(.)/g, (all, c) => (c === "t" ? "\t" : c));
+    const use = document.createElement("button");
+    use.type = "button";
+    use.id = "use-suggestion";
+    use.textContent = "Use \u201c" + name + "\u201d as the club name";
+    use.addEventListener("click", () => {
+      club.value = name;
+      club.dispatchEvent(new Event("input"));
+      runButton.focus();
+    });
+    suggestion.append(use);
+    suggestion.hidden = false;
+  }
+
   function finished(message) {
     running = false;
     progress.hidden = true;
     lastReport = message.report;
     const text = new TextDecoder().decode(message.messages);
     messagesPane.textContent = text;
+    const warnings = warningCount(text);
+    warningsLine.textContent = warnings === 1 ? "1 warning: see it below."
+      : warnings + " warnings: see them below.";
+    warningsLine.hidden = warnings === 0;
+    offerSuggestion(text);
     const totals = text.match(/^Total .* club score is ([0-9,]+)\r?$/gm);
     total.textContent = message.status === 0 && totals
       ? totals[totals.length - 1].replace(/\r$/, "") : "No total: see the messages";
@@ -167,7 +203,8 @@
       reportPane.textContent = report;
       saveButton.disabled = false;
       copyButton.disabled = false;
-      status.textContent = message.status === 0 ? "Done." : "Stopped: see the messages.";
+      status.textContent = message.status !== 0 ? "Stopped: see the messages."
+        : warnings === 0 ? "Done." : "Done, with " + warnings + (warnings === 1 ? " warning." : " warnings.");
       document.body.dataset.milliseconds = String(Math.round(message.milliseconds));
       setState("done");
       refresh();

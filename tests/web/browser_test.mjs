@@ -223,6 +223,34 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await page.click("#whole-field");
   await compare("site, name anywhere", page, downloads, [prefix]);
 
+  // Warnings are said beside the total, and a "did you mean" name is a
+  // button that puts it in the club field.
+  await page.click('#file-list li:nth-child(1) button.remove');
+  await choose(page, [prefix]);
+  await setClub(page, "Alpha Clb");
+  await runAndWait(page);
+  check("site, a mistyped name: done, with its warning",
+        (await page.$eval("#status", (e) => e.textContent)) === "Done, with 1 warning.",
+        await page.$eval("#status", (e) => e.textContent));
+  check("site, a mistyped name: the warning line beside the total",
+        (await page.$eval("#warnings", (e) => !e.hidden && e.textContent)) === "1 warning: see it below.");
+  await page.click("#use-suggestion");
+  check("site, a mistyped name: the suggestion fills in the club field",
+        (await page.$eval("#club", (e) => e.value)) === "Alpha Club");
+  await runAndWait(page);
+  // (prefix.txt: three fields hold the name inside a longer one.)
+  check("site, the name suggested: counted, the suggestion gone",
+        (await page.$eval("#total", (e) => e.textContent)) === "Total Alpha Club club score is 8,500,000" &&
+        (await page.$eval("#status", (e) => e.textContent)) === "Done, with 3 warnings." &&
+        (await page.$eval("#suggestion", (e) => e.hidden)));
+  await page.setViewport({ width: 380, height: 800 });
+  await setClub(page, "Alpha Club North Club");
+  await runAndWait(page);
+  check("site, phone width: every warning wrapped, none cut off",
+        await page.$eval("#messages", (e) => e.scrollWidth <= e.clientWidth + 1));
+  await page.setViewport({ width: 1000, height: 900 });
+  await setClub(page, club);
+
   // The same file chosen twice is named, as on the command line.
   await page.click('#file-list li:nth-child(1) button.remove');
   await choose(page, [sample]);
