@@ -74,9 +74,14 @@ bool looks_comma_separated(std::string_view head) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     ++lines;
-    if (std::count(line.begin(), line.end(), ',') >= 2 && line.find("  ") == std::string_view::npos) ++separated;
+    // A spreadsheet's row: commas between its fields, at least as many as
+    // spaces (prose has more spaces than commas, figures such as 1,234
+    // included), and no two spaces in a row.
+    const auto commas = std::count(line.begin(), line.end(), ',');
+    const auto spaces = std::count(line.begin(), line.end(), ' ');
+    if (commas >= 2 && commas >= spaces && line.find("  ") == std::string_view::npos) ++separated;
   }
-  return lines >= 5 && separated * 5 >= lines * 4;
+  return lines >= 5 && separated * 3 >= lines * 2;
 }
 
 score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,

@@ -26,8 +26,9 @@ bool has_nbsp_columns(std::string_view text);
 std::string without_nbsp(std::string_view text);
 
 // True when the first bytes of an input read as comma-separated values (a
-// spreadsheet's export), not a summary's columns: most of its lines (at
-// least five) hold two commas or more and never two spaces in a row.
+// spreadsheet's export), not a summary's columns: two in three of its
+// lines (at least five) hold two commas or more, at least as many as spaces, and
+// never two spaces in a row.
 bool looks_comma_separated(std::string_view head);
 
 // Why the score taken from an entry is probably not the one meant.

@@ -27,6 +27,25 @@ quiet() {  # club, inputs...: standard error holds the banner and the closing li
 quiet "Northfield Contest Club" "$here/../../examples/sample-summary.txt"
 quiet "Alpha Club" "$here"/fixtures/worked.txt "$here"/fixtures/worked_lf.txt \
   "$here"/fixtures/season2.txt "$here"/fixtures/quiet.txt "$here"/fixtures/singles.txt
+# A summary of the kind the newer rules look at, written cleanly: a long
+# preamble full of commas and figures, clubs named outside ASCII (UTF-8),
+# small scores beside grouped ones, long lines that do not hold the club.
+{
+  printf '2026 Long Preamble Contest, CW - Claimed Scores\r\n'
+  for i in $(seq 1 200); do
+    printf 'Note %d: 1,234 logs, 2,345,678 QSOs, scores as claimed, subject to checking.\r\n' "$i"
+  done
+  printf '~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n'
+  printf 'Call              Score   QSOs  Mults  Club\r\n'
+  printf 'Single Op Low Power\r\n'
+  printf 'Q1AA          3,412,880   2211    514  Radioklub \xc4\x8cesk\xc3\xa1 L\xc3\xadpa\r\n'
+  printf 'Q1AB                412     41     10  Radioklub \xc4\x8cesk\xc3\xa1 L\xc3\xadpa\r\n'
+  printf 'Q1AC                  7      1      1  Radioklub \xc4\x8cesk\xc3\xa1 L\xc3\xadpa\r\n'
+  printf 'Q1AD            999,999    990    301  Clube de R\xc3\xa1dio Paulista\r\n'
+  printf 'Q1AE                 12      3      2  %s\r\n' "$(printf 'x%.0s' $(seq 1 300))"
+} >"$work/clean.txt"
+quiet "Radioklub Česká Lípa" "$work/clean.txt"
+quiet "Clube de Rádio Paulista" "$work/clean.txt"
 for seed in 1 2 3; do
   "$make" $((2 * 1024 * 1024)) "$seed" "$work/summary-$seed.txt"
 done

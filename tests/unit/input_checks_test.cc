@@ -86,8 +86,11 @@ TEST(InputChecks, CommaSeparatedValues) {
       "2026 Test - Claimed Scores\r\nSorted by category, then by score.\r\n~~~~\r\n"
       "Call          Score   QSOs  Club\r\nSingle Op\r\nQ1AA      1,234,567   1500  Alpha Club\r\n"
       "Q2BB        765,432   1000  Beta Club\r\n";
+  std::string prose = "2026 Test - Claimed Scores\r\n";
+  for (int i = 0; i < 20; ++i) prose += "Note: 1,234 logs, 2,345,678 QSOs, scores as claimed.\r\n";
   EXPECT_TRUE(looks_comma_separated(csv));
   EXPECT_FALSE(looks_comma_separated(summary));
+  EXPECT_FALSE(looks_comma_separated(prose));  // a preamble with figures
   EXPECT_FALSE(looks_comma_separated(csv.substr(0, 40)));  // too few lines to tell
   EXPECT_FALSE(looks_comma_separated(""));
 }
