@@ -9,6 +9,7 @@
 
 #include "byte_vectors.h"
 #include "event_search.h"
+#include "input_checks.h"
 #include "line_reader.h"
 #include "messages.h"
 #include "text_rules.h"
@@ -125,8 +126,8 @@ void each_named_field(std::string_view line, Field&& field) {
 void suggest_club_name(run_env& env, std::span<const std::string> inputs,
                        const club_matcher& club, diagnostics& diag) {
   if (!club.loose_lines()) return;  // a name of blanks alone
-  sightings loose(20), exact(1), fields(5000);
-  std::string exact_sample;  // a line that holds the name as given
+  sightings loose(20), fields(5000);
+  std::optional<near_miss> exact;  // the first line holding the name as given, and how many do
   line_reader reader(env.block_size());
   // Each pass reads the inputs again, and only when the one before found
   // nothing to say.
@@ -142,17 +143,16 @@ void suggest_club_name(run_env& env, std::span<const std::string> inputs,
   // rarest letter can hold either.
   read_all(&*club.loose_lines(), [&](std::string_view line, const std::string& name, std::size_t number) {
     if (club.find(line) != std::string_view::npos) {
-      if (exact_sample.empty()) exact_sample = line;
-      exact.add(club.name(), name, number);
+      if (!exact) exact = near_miss{std::string(line), name, number, 0};
+      ++exact->lines;
     } else if (std::optional<std::string_view> text = club.find_loosely(line)) {
       loose.add(*text, name, number);
     }
   });
   const near_miss* best = loose.most_seen([](const std::string&) { return true; });
-  const near_miss* found = exact.most_seen([](const std::string&) { return true; });
   // A name mistyped may lack the letters of the real one: every entry
   // line's fields, compared with the name.
-  if (best == nullptr && found == nullptr) {
+  if (best == nullptr && !exact) {
     read_all(nullptr, [&](std::string_view line, const std::string& name, std::size_t number) {
       each_named_field(line, [&](std::string_view field) { fields.add(field, name, number); });
     });
@@ -164,16 +164,14 @@ void suggest_club_name(run_env& env, std::span<const std::string> inputs,
                  std::string(messages::did_you_mean_head) + quoted + std::string(messages::did_you_mean_middle) +
                      diagnostics::quote(best->text) + "? (" + std::to_string(best->lines) +
                      std::string(messages::did_you_mean_tail));
-  } else if (found != nullptr) {
+  } else if (exact) {
     // The name is there, and no entry was counted: say why, as far as the
     // line shows it.
     std::string message = std::string(messages::name_not_counted_head) + quoted +
-                          std::string(messages::name_not_counted_middle) + std::to_string(found->lines) +
+                          std::string(messages::name_not_counted_middle) + std::to_string(exact->lines) +
                           std::string(messages::name_not_counted_tail);
-    message += exact_sample.find(',') != std::string::npos && exact_sample.find("  ") == std::string::npos
-                   ? messages::comma_separated
-                   : messages::see_warnings_above;
-    diag.in_file(found->file, found->line, message);
+    message += is_comma_separated_row(exact->text) ? messages::comma_separated : messages::see_warnings_above;
+    diag.in_file(exact->file, exact->line, message);
   } else {
     diag.on_command_line(std::string(messages::did_you_mean_head) + quoted + std::string(messages::in_no_input));
   }

@@ -52,6 +52,11 @@ class club_matcher {
   const std::string& name() const { return name_; }
   bool empty() const { return name_.empty(); }
   club_match how() const { return how_; }
+  // The name begins or ends with a blank: likely a slip of the quotes.
+  bool padded() const {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return !name_.empty() && (blank(name_.front()) || blank(name_.back()));
+  }
 
   // Where the name first is in `line` (at or after `from`) as the club's
   // entries hold it, or npos. An empty name is in every line. Inline: the

@@ -65,6 +65,14 @@ std::string without_nbsp(std::string_view text) {
   return plain;
 }
 
+bool is_comma_separated_row(std::string_view line) {
+  // Commas between a spreadsheet row's fields; prose has more spaces than
+  // commas, figures such as 1,234 included.
+  const auto commas = std::count(line.begin(), line.end(), ',');
+  const auto spaces = std::count(line.begin(), line.end(), ' ');
+  return commas >= 2 && commas >= spaces && line.find("  ") == std::string_view::npos;
+}
+
 bool looks_comma_separated(std::string_view head) {
   std::size_t lines = 0, separated = 0;
   // Whole lines only: the last one may be cut off by the head's end.
@@ -74,12 +82,7 @@ bool looks_comma_separated(std::string_view head) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     ++lines;
-    // A spreadsheet's row: commas between its fields, at least as many as
-    // spaces (prose has more spaces than commas, figures such as 1,234
-    // included), and no two spaces in a row.
-    const auto commas = std::count(line.begin(), line.end(), ',');
-    const auto spaces = std::count(line.begin(), line.end(), ' ');
-    if (commas >= 2 && commas >= spaces && line.find("  ") == std::string_view::npos) ++separated;
+    if (is_comma_separated_row(line)) ++separated;
   }
   return lines >= 5 && separated * 3 >= lines * 2;
 }

@@ -30,6 +30,9 @@ std::string without_nbsp(std::string_view text);
 // lines (at least five) hold two commas or more, at least as many as spaces, and
 // never two spaces in a row.
 bool looks_comma_separated(std::string_view head);
+// One such line: two commas or more, at least as many as spaces, never two
+// spaces in a row.
+bool is_comma_separated_row(std::string_view line);
 
 // Why the score taken from an entry is probably not the one meant.
 enum class score_doubt {

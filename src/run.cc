@@ -58,7 +58,6 @@ class report_run {
   std::unique_ptr<byte_sink> report_file_;
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
-  bool name_padded_ = false;  // the club name begins or ends with a blank
 };
 
 void write_usage(text_stream& stream) {
@@ -143,11 +142,7 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   club_report report(*out_, diag_, club);
   if (club.empty()) diag_.on_command_line(messages::empty_club);
   // Said once, rather than a "found inside" line for each field it lands in.
-  const std::string& name = club.name();
-  const bool padded = !name.empty() && (name.front() == ' ' || name.front() == '\t' ||
-                                        name.back() == ' ' || name.back() == '\t');
-  if (padded) diag_.on_command_line(messages::club_name_padded);
-  name_padded_ = padded;
+  if (club.padded()) diag_.on_command_line(messages::club_name_padded);
   if (int status = read_inputs(inputs, report); status != 0) return status;
   check_command_line(inputs, report);
 
@@ -192,7 +187,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
-      if (env_.is_directory(name)) diag_.in_file(messages::is_a_directory);
+      if (env_.is_directory(name)) diag_.in_file(name, messages::is_a_directory);
       return 1;
     }
     end_input(scan, report);
@@ -200,7 +195,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     diag_.end_file();
     err_.flush();
   }
-  if (!name_padded_) warn_club_fields(scan, diag_);
+  if (!report.club.padded()) warn_club_fields(scan, diag_);
   return 0;
 }
 
