@@ -170,7 +170,9 @@ void suggest_club_name(run_env& env, std::span<const std::string> inputs,
     std::string message = std::string(messages::name_not_counted_head) + quoted +
                           std::string(messages::name_not_counted_middle) + std::to_string(exact->lines) +
                           std::string(messages::name_not_counted_tail);
-    message += is_comma_separated_row(exact->text) ? messages::comma_separated : messages::see_warnings_above;
+    message += is_comma_separated_row(exact->text) ? messages::comma_separated
+               : is_tab_separated_row(exact->text) ? messages::tab_separated
+                                                   : messages::see_warnings_above;
     diag.in_file(exact->file, exact->line, message);
   } else {
     diag.on_command_line(std::string(messages::did_you_mean_head) + quoted + std::string(messages::in_no_input));

@@ -73,8 +73,24 @@ bool is_comma_separated_row(std::string_view line) {
   return commas >= 2 && commas >= spaces && line.find("  ") == std::string_view::npos;
 }
 
-bool looks_comma_separated(std::string_view head) {
-  std::size_t lines = 0, separated = 0;
+bool is_tab_separated_row(std::string_view line) {
+  // A spreadsheet saves one tab between cells, and a tab for each empty
+  // one; columns lined up with tabs (as `unexpand` leaves them) have spaces
+  // beside their tabs, or runs of spaces.
+  if (std::count(line.begin(), line.end(), '\t') < 2 || line.find("  ") != std::string_view::npos)
+    return false;
+  for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', tab + 1))
+    if ((tab > 0 && line[tab - 1] == ' ') || (tab + 1 < line.size() && line[tab + 1] == ' ')) return false;
+  return true;
+}
+
+namespace {
+
+// Two in three of the head's whole lines (at least five) are rows of the
+// kind: a spreadsheet's export, not a summary's columns.
+template <class is_row>
+bool most_lines_are(std::string_view head, is_row row) {
+  std::size_t lines = 0, rows = 0;
   // Whole lines only: the last one may be cut off by the head's end.
   for (std::size_t lf = head.find('\n'); lf != std::string_view::npos; lf = head.find('\n')) {
     std::string_view line = head.substr(0, lf);
@@ -82,10 +98,16 @@ bool looks_comma_separated(std::string_view head) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     ++lines;
-    if (is_comma_separated_row(line)) ++separated;
+    if (row(line)) ++rows;
   }
-  return lines >= 5 && separated * 3 >= lines * 2;
+  return lines >= 5 && rows * 3 >= lines * 2;
 }
+
+}  // namespace
+
+bool looks_comma_separated(std::string_view head) { return most_lines_are(head, is_comma_separated_row); }
+
+bool looks_tab_separated(std::string_view head) { return most_lines_are(head, is_tab_separated_row); }
 
 score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
                         bool plain) {

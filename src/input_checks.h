@@ -33,6 +33,10 @@ bool looks_comma_separated(std::string_view head);
 // One such line: two commas or more, at least as many as spaces, never two
 // spaces in a row.
 bool is_comma_separated_row(std::string_view line);
+// The same for tab-separated values: two in three of the lines hold two
+// tabs or more, with no space beside a tab and never two spaces in a row.
+bool looks_tab_separated(std::string_view head);
+bool is_tab_separated_row(std::string_view line);
 
 // Why the score taken from an entry is probably not the one meant.
 enum class score_doubt {

@@ -83,6 +83,9 @@ inline constexpr std::string_view nbsp_score_middle = ", where the columns show 
 inline constexpr std::string_view comma_separated_file =
     "Comma-separated values (a spreadsheet export), not a summary's columns: its scores cannot "
     "be read; save the summary as plain text, or take it from the score site";
+inline constexpr std::string_view tab_separated_file =
+    "Tab-separated values (a spreadsheet export), not a summary's columns: its scores cannot "
+    "be read; save the summary as plain text, or take it from the score site";
 inline constexpr std::string_view no_title =
     "No title line, so nothing in this file was read: a title line must begin "
     "with the contest year (1991 or later)";
@@ -119,6 +122,9 @@ inline constexpr std::string_view name_not_counted_middle = " is in ";
 inline constexpr std::string_view name_not_counted_tail = " entry lines, but no entry was counted: ";
 inline constexpr std::string_view comma_separated =
     "the lines are comma-separated values, not a summary's columns; "
+    "save the summary as plain text, or take it from the score site";
+inline constexpr std::string_view tab_separated =
+    "the lines are tab-separated values, not a summary's columns; "
     "save the summary as plain text, or take it from the score site";
 inline constexpr std::string_view see_warnings_above = "the warnings about this file say why";
 inline constexpr std::string_view club_name_padded =

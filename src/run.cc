@@ -249,6 +249,7 @@ report_run::input_start report_run::check_input_start(std::size_t input,
       break;
   }
   if (looks_comma_separated(head)) diag_.in_file(messages::comma_separated_file);
+  else if (looks_tab_separated(head)) diag_.in_file(messages::tab_separated_file);
   const bool nbsp = has_nbsp_columns(head);
   if (nbsp) diag_.in_file(messages::nbsp_columns);
   return {head.empty(), nbsp};

@@ -78,21 +78,43 @@ TEST(InputChecks, NonBreakingSpacesBetweenColumns) {
   EXPECT_EQ("\xC2", without_nbsp("\xC2"));
 }
 
-TEST(InputChecks, CommaSeparatedValues) {
+TEST(InputChecks, SpreadsheetExports) {
   const std::string csv =
       "\"2026 Test - Claimed Scores\",,,,\r\n,,,,\r\n~~~~,,,,\r\nCall,Score,QSOs,Mults,Club\r\n"
       "Q1AA,1234567,1500,300,Alpha Club\r\nQ2BB,765432,1000,250,Beta Club\r\n";
+  // Saved as "Text (Tab delimited)": a tab per empty cell too.
+  const std::string tsv =
+      "2026 Test - Claimed Scores\t\t\t\t\r\n\t\t\t\t\r\n~~~~\t\t\t\t\r\nCall\tScore\tQSOs\tMults\tClub\r\n"
+      "Q1AA\t1234567\t1500\t300\tAlpha Club\r\nQ2BB\t765432\t1000\t250\tBeta Club\r\n";
   const std::string summary =
       "2026 Test - Claimed Scores\r\nSorted by category, then by score.\r\n~~~~\r\n"
       "Call          Score   QSOs  Club\r\nSingle Op\r\nQ1AA      1,234,567   1500  Alpha Club\r\n"
       "Q2BB        765,432   1000  Beta Club\r\n";
+  // The same columns with their runs of spaces turned into tabs where
+  // they reach a tab stop.
+  const std::string unexpanded =
+      "2026 Test - Claimed Scores\r\nSorted by category, then by score.\r\n~~~~\r\n"
+      "Call\t      Score   QSOs  Club\r\nSingle Op\r\nQ1AA\t  1,234,567   1500  Alpha Club\r\n"
+      "Q2BB\t    765,432\t  1000\t  Beta Club\r\nQ3CC\t    765,432\t  1000\t  Beta Club\r\n";
   std::string prose = "2026 Test - Claimed Scores\r\n";
   for (int i = 0; i < 20; ++i) prose += "Note: 1,234 logs, 2,345,678 QSOs, scores as claimed.\r\n";
-  EXPECT_TRUE(looks_comma_separated(csv));
-  EXPECT_FALSE(looks_comma_separated(summary));
-  EXPECT_FALSE(looks_comma_separated(prose));  // a preamble with figures
-  EXPECT_FALSE(looks_comma_separated(csv.substr(0, 40)));  // too few lines to tell
-  EXPECT_FALSE(looks_comma_separated(""));
+  const struct {
+    std::string_view name, head;
+    bool comma, tab;
+  } cases[] = {
+      {"comma-separated", csv, true, false},
+      {"tab-separated", tsv, false, true},
+      {"a summary", summary, false, false},
+      {"a summary lined up with tabs", unexpanded, false, false},
+      {"a preamble with figures", prose, false, false},
+      {"too few lines to tell", std::string_view(csv).substr(0, 40), false, false},
+      {"too few lines to tell, tabs", std::string_view(tsv).substr(0, 40), false, false},
+      {"nothing", "", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(looks_comma_separated(c.head), c.comma) << c.name;
+    EXPECT_EQ(looks_tab_separated(c.head), c.tab) << c.name;
+  }
 }
 
 TEST(InputChecks, GroupedNumberLeftOfASmallScore) {
