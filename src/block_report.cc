@@ -1,6 +1,9 @@
 #include "block_report.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "input_checks.h"
 #include "messages.h"
@@ -35,25 +38,105 @@ namespace {
   report.diag.at_line(kind, line, message);
 }
 
-// A small score with a grouped number left of it: the entry's columns are
-// shifted, and the number left of the column was the score.
-[[gnu::cold, gnu::noinline]] void warn_if_out_of_line(club_report& report, std::size_t line,
-                                                      std::string_view word, std::uint64_t score,
-                                                      std::string_view entry) {
-  std::optional<std::string_view> meant = grouped_number_left(entry, word);
-  if (!meant) return;
-  report.diag.at_line(repeated::score_out_of_line, line,
-                      std::string(messages::score_out_of_line) + diagnostics::quote(word) +
-                          std::string(messages::counted_as) + std::to_string(score) +
-                          std::string(messages::score_out_of_line_meant) + diagnostics::quote(*meant) +
-                          "?: " + diagnostics::quote(entry));
+// Where the block's scores stand and how they are written, gathered as
+// they are added: enough to tell at the block's end, with no memory per
+// entry, whether an entry may be out of line with the others.
+struct score_shape {
+  static constexpr std::size_t none = SIZE_MAX;
+  std::size_t start = none, end = none;
+  bool starts_differ = false, ends_differ = false;
+  bool small = false;            // a score under 1,000
+  bool grouped = false;          // a score with digit groups
+  bool ungrouped_large = false;  // a score of 1,000 or more without them
+
+  void add(std::string_view entry, std::string_view word, std::uint64_t score) {
+    auto word_start = static_cast<std::size_t>(word.data() - entry.data());
+    auto word_end = word_start + word.size();
+    if (start == none) {
+      start = word_start;
+      end = word_end;
+    }
+    starts_differ |= word_start != start;
+    ends_differ |= word_end != end;
+    if (has_digit_groups(word)) grouped = true;
+    else if (score >= 1000) ungrouped_large = true;
+    else if (score != 0) small = true;
+  }
+  // Right-aligned scores end at one column, left-aligned ones start at one.
+  bool worth_a_look() const { return small || (grouped && ungrouped_large) || (starts_differ && ends_differ); }
+};
+
+// The column more than half of `columns` share (two at least); none when
+// there is no such column.
+std::size_t most_common(std::vector<std::size_t> columns) {
+  std::sort(columns.begin(), columns.end());
+  std::size_t best = score_shape::none, best_count = 1;
+  for (std::size_t i = 0; i < columns.size();) {
+    std::size_t j = i;
+    while (j < columns.size() && columns[j] == columns[i]) ++j;
+    if (j - i > best_count) {
+      best = columns[i];
+      best_count = j - i;
+    }
+    i = j;
+  }
+  return best_count * 2 > columns.size() ? best : score_shape::none;
+}
+
+// The block's entries out of line with the others, named with the score
+// taken and the number left of it the line probably meant: a score under
+// 1,000, or one without the digit groups most of the block's scores have,
+// with a grouped number left of it; or a score that neither starts nor ends
+// where most of the block's scores do, with a number left of it.
+[[gnu::cold, gnu::noinline]] void check_out_of_line(const call_list& list, std::size_t score_col,
+                                                    club_report& report) {
+  struct taken {
+    std::string_view word;
+    std::uint64_t score = 0;
+  };
+  std::vector<taken> words(list.size());
+  std::vector<std::size_t> starts, ends;
+  std::size_t grouped = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::optional<std::string_view> word = score_word(list[i], score_col);
+    bool plain = true;
+    std::optional<std::uint64_t> score = word ? gather_digits(*word, plain) : std::nullopt;
+    // Those already warned about are left to their warning.
+    if (!score || check_score(list[i], score_col, *word, plain) != score_doubt::none) continue;
+    words[i] = {*word, *score};
+    auto start = static_cast<std::size_t>(word->data() - list[i].data());
+    starts.push_back(start);
+    ends.push_back(start + word->size());
+    if (has_digit_groups(*word)) ++grouped;
+  }
+  const bool block_grouped = grouped * 2 > starts.size();
+  const std::size_t common_start = most_common(starts), common_end = most_common(ends);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto [word, score] = words[i];
+    if (word.empty() || has_digit_groups(word) || score == 0) continue;
+    const std::string_view entry = list[i];
+    std::string_view head = messages::score_out_of_line;
+    std::optional<std::string_view> meant;
+    if (score < 1000 || block_grouped) meant = number_left_of(entry, word, true);
+    if (!meant && common_start != score_shape::none && common_end != score_shape::none) {
+      auto start = static_cast<std::size_t>(word.data() - entry.data());
+      if (start != common_start && start + word.size() != common_end) {
+        meant = number_left_of(entry, word, false);
+        head = messages::score_out_of_column;
+      }
+    }
+    if (!meant) continue;
+    report.diag.at_line(repeated::score_out_of_line, list.line(i),
+                        std::string(head) + diagnostics::quote(word) + std::string(messages::counted_as) +
+                            std::to_string(score) + std::string(messages::score_out_of_line_meant) +
+                            diagnostics::quote(*meant) + "?: " + diagnostics::quote(entry));
+  }
 }
 
 // Adds one entry's score; a score or total that does not fit in 64 bits is
-// left out with a warning rather than wrapping around. A score the column
-// rule probably misread is added as read, and named.
+// left out with a warning rather than wrapping around.
 void add_score(std::string_view entry, std::size_t line, std::optional<std::size_t> score_col,
-               club_report& report) {
+               club_report& report, score_shape& shape) {
   if (!score_col) return;  // warned once for the block's heading
   std::optional<std::string_view> word = score_word(entry, *score_col);
   if (!word) return warn_entry(report, repeated::no_score_word, line, messages::no_score_word, entry);
@@ -63,7 +146,7 @@ void add_score(std::string_view entry, std::size_t line, std::optional<std::size
     return warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
   score_doubt doubt = check_score(entry, *score_col, *word, plain);
   if (doubt != score_doubt::none) warn_score(report, doubt, line, *word, *score, entry);
-  else if (*score != 0 && *score < 1000) warn_if_out_of_line(report, line, *word, *score, entry);
+  else shape.add(entry, *word, *score);
   if (*score > UINT64_MAX - report.total)
     return warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
   report.total += *score;
@@ -127,6 +210,7 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
   // Each callsign lands in a table slot of its own, seldom in the cache: the
   // slots of the callsigns a few entries ahead are asked for early.
   constexpr std::size_t ahead = 8;
+  score_shape shape;
   auto fetch_slot = [&](std::size_t i) {
     if (i < list.size()) callsigns.prefetch(callsign_set::hash(entry_callsign(list[i])));
   };
@@ -138,7 +222,7 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
     std::string_view entry = list[i];
     if (multi) fetch_slot(i + ahead);
     report.out.line(entry);
-    add_score(entry, list.line(i), score_col, report);
+    add_score(entry, list.line(i), score_col, report, shape);
     ++report.count;
     if (multi) {
       // An entry of only spaces and "(" has no callsign to remember.
@@ -146,6 +230,7 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
       if (!call.empty()) add_multi_call(callsigns, call, report.diag);
     }
   }
+  if (score_col && shape.worth_a_look()) check_out_of_line(list, *score_col, report);
 }
 
 }  // namespace tarnquill

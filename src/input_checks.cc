@@ -157,16 +157,20 @@ score_doubt check_score(std::string_view entry, std::size_t score_col, std::stri
   return score_doubt::none;
 }
 
-std::optional<std::string_view> grouped_number_left(std::string_view entry, std::string_view word) {
-  auto grouped = [](std::string_view text) {
-    return text.find_first_of(",.") != std::string_view::npos &&
+bool has_digit_groups(std::string_view word) {
+  // Grouped, the units' group is the last three digits behind a separator.
+  return word.size() >= 5 && (word[word.size() - 4] == ',' || word[word.size() - 4] == '.');
+}
+
+std::optional<std::string_view> number_left_of(std::string_view entry, std::string_view word, bool grouped) {
+  auto number = [grouped](std::string_view text) {
+    return !text.empty() && is_digit(text.front()) && is_digit(text.back()) &&
            std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == ',' || c == '.'; }) &&
-           is_digit(text.front()) && is_digit(text.back());
+           (!grouped || text.find_first_of(",.") != std::string_view::npos);
   };
-  if (word.find_first_of(",.") != std::string_view::npos) return std::nullopt;
   const auto end = static_cast<std::size_t>(word.data() - entry.data());
   // The words before it, the first (the callsign) aside: the nearest
-  // grouped number.
+  // number.
   std::size_t at = 0;
   while (at < end && entry[at] == ' ') ++at;
   while (at < end && entry[at] != ' ') ++at;
@@ -176,7 +180,7 @@ std::optional<std::string_view> grouped_number_left(std::string_view entry, std:
     std::size_t start = at;
     while (at < end && entry[at] != ' ') ++at;
     std::string_view text = entry.substr(start, at - start);
-    if (!text.empty() && grouped(text)) nearest = text;
+    if (number(text)) nearest = text;
   }
   return nearest;
 }

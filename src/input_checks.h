@@ -50,12 +50,16 @@ enum class score_doubt {
 score_doubt check_score(std::string_view entry, std::size_t score_col, std::string_view word,
                         bool plain);
 
-// The score an entry out of line probably meant: when the word taken (at
-// `word`, from under the "Score" column) has no digit groups, a number
-// with them ("250,000") between the entry's first word and it. A line
-// added by hand with its columns shifted left puts the QSO count under
-// "Score", and the real score goes uncounted.
-std::optional<std::string_view> grouped_number_left(std::string_view entry, std::string_view word);
+// A score written with digit groups ("1,234,567", "250.000"), told by the
+// separator before its last three digits.
+bool has_digit_groups(std::string_view word);
+
+// The score an entry out of line probably meant: the nearest number
+// (`grouped`: with digit groups, such as "250,000") between the entry's
+// first word and the word taken from under the "Score" column (at `word`).
+// A line added by hand with its columns shifted left puts the QSO count
+// under "Score", and the real score goes uncounted.
+std::optional<std::string_view> number_left_of(std::string_view entry, std::string_view word, bool grouped);
 
 // A category that reads as multi-operator ("Multi-Single", "MULTI-OP")
 // without naming one of the marks that make it one.

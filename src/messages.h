@@ -54,6 +54,9 @@ inline constexpr std::string_view score_digit_groups =
     "Score looks like the last group of a number written with spaces ";
 inline constexpr std::string_view score_out_of_line =
     "Score taken from under the \"Score\" column has no digit groups, a number left of it has (entry out of line?) ";
+inline constexpr std::string_view score_out_of_column =
+    "Score taken from under the \"Score\" column neither starts nor ends where most of the block's "
+    "scores do, a number left of it (entry out of line?) ";
 inline constexpr std::string_view score_out_of_line_meant = "; the score meant was ";
 inline constexpr std::string_view looks_multi_head = "Category ";
 inline constexpr std::string_view looks_multi_tail =

@@ -117,24 +117,31 @@ TEST(InputChecks, SpreadsheetExports) {
   }
 }
 
-TEST(InputChecks, GroupedNumberLeftOfASmallScore) {
+TEST(InputChecks, NumberLeftOfTheScoreTaken) {
   struct {
     const char* entry;
     const char* word;  // the word taken, found in the entry from the right
-    std::optional<std::string_view> meant;
+    std::optional<std::string_view> grouped, any;
   } cases[] = {
-      {"Q1NEW    250,000    400    120  Club", "400", "250,000"},
-      {"Q1NEW  1.250.000  17 400  Club", "400", "1.250.000"},
-      {"Q1AB          412    90  Club", "412", std::nullopt},
-      {"Q1AA    1,234,567  1500  Club", "1,234,567", std::nullopt},
-      {"1,000      400  Club", "400", std::nullopt},  // the first word is the callsign
-      {"Q1AA  ,5,  400  Club", "400", std::nullopt},
+      {"Q1NEW    250,000    400    120  Club", "400", "250,000", "250,000"},
+      {"Q1NEW  1.250.000  17 400  Club", "400", "1.250.000", "17"},
+      {"Q1NEW    250000    400    120  Club", "400", std::nullopt, "250000"},
+      {"Q1AB          412    90  Club", "412", std::nullopt, std::nullopt},
+      {"1,000      400  Club", "400", std::nullopt, std::nullopt},  // the first word is the callsign
+      {"Q1AA  ,5,  400  Club", "400", std::nullopt, std::nullopt},
+      {"Q1NF (Q1RX)  400  Club", "400", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     std::string_view entry = c.entry;
     std::string_view word = entry.substr(entry.rfind(c.word), std::string_view(c.word).size());
-    EXPECT_EQ(c.meant, grouped_number_left(entry, word)) << c.entry;
+    EXPECT_EQ(c.grouped, number_left_of(entry, word, true)) << c.entry;
+    EXPECT_EQ(c.any, number_left_of(entry, word, false)) << c.entry;
   }
+}
+
+TEST(InputChecks, DigitGroups) {
+  for (const char* yes : {"1,234", "250.000", "1,234,567", "12,345"}) EXPECT_TRUE(has_digit_groups(yes)) << yes;
+  for (const char* no : {"1234", "400", "1234567", "12,34", ""}) EXPECT_FALSE(has_digit_groups(no)) << no;
 }
 
 TEST(InputChecks, CategoriesThatReadAsMultiOperator) {
