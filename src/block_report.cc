@@ -45,7 +45,6 @@ struct score_shape {
   static constexpr std::size_t none = SIZE_MAX;
   std::size_t start = none, end = none;
   bool starts_differ = false, ends_differ = false;
-  bool small = false;            // a score under 1,000
   bool grouped = false;          // a score with digit groups
   bool ungrouped_large = false;  // a score of 1,000 or more without them
 
@@ -60,10 +59,10 @@ struct score_shape {
     ends_differ |= word_end != end;
     if (has_digit_groups(word)) grouped = true;
     else if (score >= 1000) ungrouped_large = true;
-    else if (score != 0) small = true;
   }
   // Right-aligned scores end at one column, left-aligned ones start at one.
-  bool worth_a_look() const { return small || (grouped && ungrouped_large) || (starts_differ && ends_differ); }
+  // (A score under 1,000 is looked at as it is added.)
+  bool worth_a_look() const { return (grouped && ungrouped_large) || (starts_differ && ends_differ); }
 };
 
 // The column more than half of `columns` share (two at least); none when
@@ -84,10 +83,10 @@ std::size_t most_common(std::vector<std::size_t> columns) {
 }
 
 // The block's entries out of line with the others, named with the score
-// taken and the number left of it the line probably meant: a score under
-// 1,000, or one without the digit groups most of the block's scores have,
-// with a grouped number left of it; or a score that neither starts nor ends
-// where most of the block's scores do, with a number left of it.
+// taken and the number left of it the line probably meant: a score without
+// the digit groups most of the block's scores have, with a grouped number
+// left of it; or a score that neither starts nor ends where most of the
+// block's scores do, with a number left of it.
 [[gnu::cold, gnu::noinline]] void check_out_of_line(const call_list& list, std::size_t score_col,
                                                     club_report& report) {
   struct taken {
@@ -115,9 +114,13 @@ std::size_t most_common(std::vector<std::size_t> columns) {
     const auto [word, score] = words[i];
     if (word.empty() || has_digit_groups(word) || score == 0) continue;
     const std::string_view entry = list[i];
+    // A score under 1,000 with a grouped number left of it was named as it
+    // was added.
+    const bool small = score < 1000;
+    if (small && number_left_of(entry, word, true)) continue;
     std::string_view head = messages::score_out_of_line;
     std::optional<std::string_view> meant;
-    if (score < 1000 || block_grouped) meant = number_left_of(entry, word, true);
+    if (!small && block_grouped) meant = number_left_of(entry, word, true);
     if (!meant && common_start != score_shape::none && common_end != score_shape::none) {
       auto start = static_cast<std::size_t>(word.data() - entry.data());
       if (start != common_start && start + word.size() != common_end) {
@@ -133,6 +136,21 @@ std::size_t most_common(std::vector<std::size_t> columns) {
   }
 }
 
+// A small score with a grouped number left of it: the entry's columns are
+// shifted, and the number left of the column was the score.
+[[gnu::cold, gnu::noinline]] void warn_if_out_of_line(club_report& report, std::size_t line,
+                                                      std::string_view word, std::uint64_t score,
+                                                      std::string_view entry) {
+  if (word.find_first_of(",.") != std::string_view::npos) return;
+  std::optional<std::string_view> meant = number_left_of(entry, word, true);
+  if (!meant) return;
+  report.diag.at_line(repeated::score_out_of_line, line,
+                      std::string(messages::score_out_of_line) + diagnostics::quote(word) +
+                          std::string(messages::counted_as) + std::to_string(score) +
+                          std::string(messages::score_out_of_line_meant) + diagnostics::quote(*meant) +
+                          "?: " + diagnostics::quote(entry));
+}
+
 // Adds one entry's score; a score or total that does not fit in 64 bits is
 // left out with a warning rather than wrapping around.
 void add_score(std::string_view entry, std::size_t line, std::optional<std::size_t> score_col,
@@ -145,8 +163,12 @@ void add_score(std::string_view entry, std::size_t line, std::optional<std::size
   if (!score)
     return warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
   score_doubt doubt = check_score(entry, *score_col, *word, plain);
-  if (doubt != score_doubt::none) warn_score(report, doubt, line, *word, *score, entry);
-  else shape.add(entry, *word, *score);
+  if (doubt != score_doubt::none) {
+    warn_score(report, doubt, line, *word, *score, entry);
+  } else {
+    shape.add(entry, *word, *score);
+    if (*score != 0 && *score < 1000) warn_if_out_of_line(report, line, *word, *score, entry);
+  }
   if (*score > UINT64_MAX - report.total)
     return warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
   report.total += *score;
