@@ -141,6 +141,7 @@ inline constexpr std::string_view club_is_a_file_tail =
 inline constexpr std::string_view is_a_directory =
     "A directory, not a summary file: name the summaries in it (as DIR/*.txt)";
 inline constexpr std::string_view empty_file = "Empty file: nothing in it to read";
+inline constexpr std::string_view no_summary_after_o = "no summary file given after -o FILE";
 inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "
     "here it was taken for an input file";
@@ -159,7 +160,11 @@ inline constexpr std::string_view help_text =
     "\"Alpha Club\" is not the club of an entry of \"Alpha Club North\".\n"
     "\n"
     "Exit status: 0 when the report was written in full, 1 otherwise.\n"
+#ifdef _WIN32
+    "The manual: README.txt and tarnquill.html, beside tarnquill.exe in its zip.\n";
+#else
     "The manual: man tarnquill.\n";
+#endif
 
 inline constexpr std::string_view total_head = "Total ";
 inline constexpr std::string_view total_middle = " club score is ";

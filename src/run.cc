@@ -80,9 +80,11 @@ void report_run::error(std::string_view head, std::string_view name,
 }
 
 int report_run::execute(const std::vector<std::string>& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+  // "/?", "-h" and "-?" are where Windows and other tools' users look.
+  const bool help = args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "-?" || args[0] == "/?");
+  if (help || (args.size() == 1 && args[0] == "--version")) {
     text_stream out(env_.standard_output(), 4096);
-    if (args[0] == "--help") {
+    if (help) {
       write_usage(out);
       out.write(messages::help_text);
     } else {
@@ -117,6 +119,13 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   bool to_file = args[1] == "-o";
   if (to_file && args.size() < 3) return usage();
   auto inputs = std::span<const std::string>(args).subspan(to_file ? 3 : 1);
+  // A report of nothing (an empty batch variable after the report's name)
+  // would stand as a good report with a total of 0.
+  if (inputs.empty()) {
+    usage();
+    diag_.on_command_line(messages::no_summary_after_o);
+    return 1;
+  }
   for (const std::string& input : inputs) identities_.push_back(env_.file_identity(input));
   byte_sink* sink = &env_.standard_output();
   if (to_file) {

@@ -134,12 +134,15 @@ TEST(Run, DashOElsewhereIsAnInputName) {
             got.err);
 }
 
-TEST(Run, ReportWithoutInputsHoldsOnlyTheTotal) {
+TEST(Run, ReportOfNoSummaryIsRefused) {
+  // An empty batch variable after the report's name: no report of nothing
+  // stands as a good one.
   memory_env env;
   outcome got = run_with(env, {"Alpha Club", "-o", "club.txt"});
-  EXPECT_EQ(0, got.status);
-  EXPECT_EQ("Total Alpha Club club score is 0\r\n", env.reports["club.txt"].data());
-  EXPECT_EQ(banner + "Total Alpha Club club score is 0\r\n\r\nWrote 0 Alpha Club scores to club.txt\r\n",
+  EXPECT_EQ(1, got.status);
+  EXPECT_EQ(0u, env.reports.count("club.txt"));
+  EXPECT_EQ(banner + "Usage:\tTarnquill \"Club\" [-o <output.txt>] <input1.txt> [<input2.txt> ...]\n"
+                     "tarnquill: no summary file given after -o FILE\n",
             got.err);
 }
 
