@@ -1,5 +1,7 @@
 #include "file_env.h"
 
+#include "report_file.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -55,27 +57,6 @@ bool identify(const std::string& name, file_id& id) {
   if (::stat(name.c_str(), &info) != 0) return false;
   id = {info.st_dev, info.st_ino};
   return true;
-}
-#endif
-
-#ifndef _WIN32
-// A second descriptor of the file `opened` describes, opened by `name` for
-// writing, or -1. The report is emptied through it and it is closed at once.
-// On ext4, closing a file that was emptied by truncation writes its new
-// contents out to disk there and then (so that a crash cannot leave a
-// rewritten file empty), and emptying it on the next run waits for that
-// write, tens of milliseconds for a large report. Closed while still empty, the second descriptor takes that
-// write-out with it, and the report is written and closed as a new file is.
-int open_again(const std::string& name, const struct stat& opened) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  // Renamed or replaced in between: not the file to empty.
-  if (::fstat(fd, &info) != 0 || info.st_dev != opened.st_dev || info.st_ino != opened.st_ino) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 #endif
 
@@ -178,34 +159,26 @@ file_env::file_env(bool stdout_open)
 
 std::unique_ptr<byte_source> file_env::open_input(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+#ifdef _WIN32
+    // The C library's errno says less than the system's own error (a file
+    // held open by another program is only "permission denied" there).
+    last_error_ = {static_cast<int>(GetLastError()), true};
+    if (last_error_.code == 0) last_error_ = {errno};
+#else
+    last_error_ = {errno};
+#endif
+    return nullptr;
+  }
   return std::make_unique<file_source>(file);
 }
 
 std::unique_ptr<byte_sink> file_env::open_report(const std::string& name) {
-#ifndef _WIN32
-  // Opened without emptying it: a regular file that holds something is
-  // emptied while the inputs are read (file_sink::empty_meanwhile); on
-  // anything else emptying means nothing. Binary mode ("w" empties nothing
-  // here): the report's lines carry their own CR LF.
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  auto sink = std::make_unique<file_sink>(file, true);
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    sink->empty_meanwhile(open_again(name, info));
-  return sink;
-#else
-  // Binary mode: the report's lines carry their own CR LF.
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) return nullptr;
-  return std::make_unique<file_sink>(file, true);
-#endif
+  return open_report_file(name, last_error_);
+}
+
+std::string file_env::open_failure(const std::string& name, bool report) {
+  return describe_open_failure(last_error_, name, report);
 }
 
 bool file_env::opens_promptly(const std::string& name) {

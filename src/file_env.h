@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fault_in.h"
+#include "open_failure.h"
 #include "run.h"
 
 namespace tarnquill {
@@ -77,11 +78,13 @@ class file_env final : public run_env {
   std::string file_identity(const std::string& name) override;
   bool opens_promptly(const std::string& name) override;
   bool is_directory(const std::string& name) override;
+  std::string open_failure(const std::string& name, bool report) override;
   page_backer back_pages() override { return fault_in; }
 
  private:
   file_sink stdout_;
   file_sink stderr_;
+  open_error last_error_;  // of the last open that failed
 };
 
 // Readies the process's standard streams before the run: report lines are

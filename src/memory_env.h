@@ -73,17 +73,28 @@ class memory_env final : public run_env {
   }
 
   std::unique_ptr<byte_sink> open_report(const std::string& name) override {
-    // The run owns what it opens; this forwards to a sink the test can read.
-    class forward final : public byte_sink {
+    // The run owns what it opens. As the executable's report files are, the
+    // report is replaced only when the run succeeds: its bytes wait until
+    // close() puts them in `reports`, where the test reads them.
+    class staged final : public byte_sink {
      public:
-      explicit forward(string_sink& target) : target_(target) {}
-      bool write(std::string_view bytes) override { return target_.write(bytes); }
-      bool close() override { return target_.close(); }
+      staged(std::map<std::string, string_sink>& reports, std::string name)
+          : reports_(reports), name_(std::move(name)), existed_(reports.count(name_) != 0) {}
+      bool write(std::string_view bytes) override { return bytes_.write(bytes); }
+      bool close() override {
+        string_sink& target = reports_[name_];
+        target = string_sink();
+        return target.write(bytes_.data()) && target.close();
+      }
+      bool abandon() override { return existed_; }
 
      private:
-      string_sink& target_;
+      std::map<std::string, string_sink>& reports_;
+      std::string name_;
+      bool existed_;
+      string_sink bytes_;
     };
-    return std::make_unique<forward>(reports[name]);
+    return std::make_unique<staged>(reports, name);
   }
 
   std::size_t block_size() const override { return blocks; }

@@ -141,6 +141,26 @@ inline constexpr std::string_view club_is_a_file_tail =
 inline constexpr std::string_view is_a_directory =
     "A directory, not a summary file: name the summaries in it (as DIR/*.txt)";
 inline constexpr std::string_view empty_file = "Empty file: nothing in it to read";
+inline constexpr std::string_view no_such_file = "No such file";
+inline constexpr std::string_view no_such_file_but = "No such file, but there is ";
+// Where a name lacks the ".txt" Explorer does not show.
+#ifdef _WIN32
+inline constexpr std::string_view hidden_extension = ": Explorer hides the \".txt\" at the end of a file's name";
+#else
+inline constexpr std::string_view hidden_extension = "";
+#endif
+inline constexpr std::string_view no_wildcard_match = "No file matches the wildcard";
+inline constexpr std::string_view report_folder_missing = "The folder it would be made in does not exist";
+inline constexpr std::string_view input_denied = "Access denied: this user may not read it";
+inline constexpr std::string_view report_denied =
+    "Access denied: the file is read-only, or this user may not write it";
+inline constexpr std::string_view in_use =
+    "Being used by another process (a spreadsheet showing it?): close it there and run again";
+inline constexpr std::string_view report_is_folder = "A folder, not a file: give the report a file name";
+inline constexpr std::string_view read_only_disk = "On a read-only disk";
+inline constexpr std::string_view disk_full = "The disk is full";
+inline constexpr std::string_view report_kept =
+    ": Left as it was before this run: the report file was not replaced\n";
 inline constexpr std::string_view no_summary_after_o = "no summary file given after -o FILE";
 inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "

@@ -27,8 +27,11 @@ class report_run {
   report_run(run_env& env, text_stream& err) : env_(env), err_(err), diag_(err) {}
 
   int execute(const std::vector<std::string>& args);
-  // Closes the report, whatever happened before; false when it failed.
+  // Closes the report after a complete run; false when it failed.
   bool close_report();
+  // Ends the report of a run that failed; true when a report file was
+  // left as it was before the run.
+  bool abandon_report() { return out_ && out_->abandon(); }
   const std::string& output_name() const { return output_name_; }
 
  private:
@@ -140,6 +143,7 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
     report_file_ = env_.open_report(name);
     if (!report_file_) {
       error(messages::cant_open_output, name);
+      if (std::string why = env_.open_failure(name, true); !why.empty()) diag_.in_file(name, why);
       return 1;
     }
     sink = report_file_.get();
@@ -183,7 +187,8 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
       if (!source) {
         error(messages::cant_open_input, name);
         if (name == "-o") diag_.on_command_line(messages::dash_o_late);
-        if (env_.is_directory(name)) diag_.in_file(name, messages::is_a_directory);
+        else if (env_.is_directory(name)) diag_.in_file(name, messages::is_a_directory);
+        else if (std::string why = env_.open_failure(name, false); !why.empty()) diag_.in_file(name, why);
         return 1;
       }
       reader.start(std::move(source));
@@ -293,13 +298,19 @@ int run(const std::vector<std::string>& args, run_env& env) {
     err.write(messages::out_of_memory);
     status = 1;
   }
-  // Whatever ended the run, what the report already holds is kept; a report
-  // that could not be written in full is never a success.
-  if (!run.close_report()) {
+  // A report that could not be written in full is never a success. A
+  // failed run leaves a report file as it was before the run (a report of
+  // an earlier run survives a mistyped input name); what went to a pipe or
+  // a device stays there.
+  if (status == 0 && !run.close_report()) {
     err.write(messages::cant_write_output);
     err.write(run.output_name());
     err.write("\n\n");
     status = 1;
+  }
+  if (status != 0 && run.abandon_report()) {
+    err.write(run.output_name());
+    err.write(messages::report_kept);
   }
   err.finish();
   return status;

@@ -37,6 +37,9 @@ class run_env {
   // True when `name` is a directory: given as an input, it is named as one
   // after the fixed error line.
   virtual bool is_directory(const std::string& /*name*/) { return false; }
+  // Why the last open_input() (or, with `report`, open_report()) of `name`
+  // gave nothing, in the user's words; empty when there is nothing to say.
+  virtual std::string open_failure(const std::string& /*name*/, bool /*report*/) { return {}; }
   // The order a test wants the reading thread's hand-offs in; none in a
   // real run.
   virtual read_schedule* schedule() { return nullptr; }

@@ -58,4 +58,9 @@ bool text_stream::finish() {
   return closed && !failed_;
 }
 
+bool text_stream::abandon() {
+  flush();
+  return sink_.abandon();
+}
+
 }  // namespace tarnquill

@@ -29,6 +29,14 @@ class byte_sink {
   virtual bool write(std::string_view bytes) = 0;
   // Ends the stream; false when the bytes may not all have arrived.
   virtual bool close() = 0;
+  // Ends the stream of a run that failed (after close() too, when that
+  // failed). A sink that replaces a file only once the run has succeeded
+  // leaves the file as it was, and returns true when there was one; a pipe
+  // or a device keeps what it was given.
+  virtual bool abandon() {
+    close();
+    return false;
+  }
 };
 
 // Where an input summary comes from.
@@ -82,6 +90,9 @@ class text_stream {
   void flush();
   // Flushes and closes the sink; false if any write or the close failed.
   bool finish();
+  // Flushes and abandons the sink (byte_sink::abandon()): true when it
+  // kept a file as it was.
+  bool abandon();
   bool failed() const { return failed_; }
 
  private:

@@ -149,29 +149,74 @@ tool "Alpha Club" -o from-file.txt piped.txt 2>/dev/null
 check "pipe input: status" test $? -eq 0
 check "pipe input: the file's report" cmp -s from-file.txt from-pipe.txt
 
-# A report file that already holds more than the new report (it is emptied
-# while the inputs are read): nothing of the old one is left, whether the
-# run writes much, only its total, or fails before writing anything.
+# A report file that already holds more than the new report: a good run
+# replaces it whole; a failed one leaves it byte for byte as it was, says
+# so, and leaves no file of its own behind.
 head -c 3000000 piped.txt >old-report.txt
 cp old-report.txt stale.txt
 tool "Alpha Club" -o stale.txt piped.txt 2>/dev/null
 check "old report file: replaced whole" cmp -s from-file.txt stale.txt
+no_leftovers() { ! ls -A | grep -q 'tarnquill-'; }
+for failing in "no-such-file.txt" "piped.txt no-such-file.txt" ""; do
+  cp old-report.txt stale.txt
+  # shellcheck disable=SC2086
+  tool "Alpha Club" -o stale.txt $failing 2>err
+  check "old report file, failed run ($failing): status 1" test $? -eq 1
+  check "old report file, failed run ($failing): kept" cmp -s old-report.txt stale.txt
+  check "old report file, failed run ($failing): no new file left" no_leftovers
+  # With no summary, nothing was opened: nothing to say of the report.
+  [[ -z $failing ]] ||
+    check "old report file, failed run ($failing): said" grep -q "^stale.txt: Left as it was before this run" err
+done
+rm -f new-report.txt
+tool "Alpha Club" -o new-report.txt piped.txt no-such-file.txt 2>err
+check "no report file, failed run: none made" test ! -e new-report.txt
+check "no report file, failed run: nothing said of one" test "$(grep -c 'Left as it was' err)" -eq 0
+check "no report file, failed run: no new file left" no_leftovers
+# What is kept of the file replaced: its mode; with other names (hard
+# links), the file itself, so that every name holds the new report; through
+# a symbolic link, the link, and the file it names is replaced.
 cp old-report.txt stale.txt
-tool "Alpha Club" -o stale.txt 2>/dev/null
-printf 'Total Alpha Club club score is 0\r\n' >want
-check "old report file, no inputs: only the total" cmp -s want stale.txt
-# Emptied in place, not replaced: the same file, its other names and its
-# mode (it is emptied through a second descriptor, closed at once).
+chmod 640 stale.txt
+tool "Alpha Club" -o stale.txt piped.txt 2>/dev/null
+check "replaced report: its mode" test "$(stat -c %a stale.txt)" = 640
 cp old-report.txt stale.txt
 chmod 600 stale.txt
 ln -f stale.txt stale-link.txt
 inode=$(stat -c %i stale.txt)
 tool "Alpha Club" -o stale.txt piped.txt 2>/dev/null
-check "old report file: the same file" test "$(stat -c %i:%a stale.txt)" = "$inode:600"
-check "old report file: its other name holds the new report" cmp -s from-file.txt stale-link.txt
+check "hard-linked report: the same file" test "$(stat -c %i:%a stale.txt)" = "$inode:600"
+check "hard-linked report: its other name holds the new report" cmp -s from-file.txt stale-link.txt
 cp old-report.txt stale.txt
-tool "Alpha Club" -o stale.txt no-such-file.txt 2>/dev/null
-check "old report file, input missing: emptied, as a run that writes nothing" test ! -s stale.txt
+ln -sf stale.txt via-link.txt
+tool "Alpha Club" -o via-link.txt piped.txt 2>/dev/null
+check "report through a symbolic link: still a link" test -L via-link.txt
+check "report through a symbolic link: the file named replaced" cmp -s from-file.txt stale.txt
+check "report through a symbolic link: no new file left" no_leftovers
+# Pipes and devices are written directly, as they come.
+mkfifo report.fifo
+cat report.fifo >from-fifo.txt &
+tool "Alpha Club" -o report.fifo piped.txt 2>/dev/null
+check "report on a FIFO: status 0" test $? -eq 0
+wait
+check "report on a FIFO: the report" cmp -s from-file.txt from-fifo.txt
+tool "Alpha Club" -o /dev/stdout piped.txt >from-stdout.txt 2>/dev/null
+check "report on /dev/stdout: status 0" test $? -eq 0
+check "report on /dev/stdout: the report" cmp -s from-file.txt from-stdout.txt
+# Why a report file cannot be opened.
+tool "Alpha Club" -o no-such-folder/report.txt piped.txt 2>err
+check "report in a missing folder: status 1" test $? -eq 1
+check "report in a missing folder: said" grep -q "^no-such-folder/report.txt: The folder it would be made in does not exist" err
+mkdir -p a-folder
+tool "Alpha Club" -o a-folder piped.txt 2>err
+check "report that is a folder: said" grep -q "^a-folder: A folder, not a file" err
+if [[ $(id -u) != 0 ]]; then  # the superuser may write any file
+  cp old-report.txt locked.txt
+  chmod 444 locked.txt
+  tool "Alpha Club" -o locked.txt piped.txt 2>err
+  check "read-only report: said" grep -q "^locked.txt: Access denied" err
+  check "read-only report: kept" cmp -s old-report.txt locked.txt
+fi
 
 echo "hostile inputs: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

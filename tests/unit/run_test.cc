@@ -146,6 +146,46 @@ TEST(Run, ReportOfNoSummaryIsRefused) {
             got.err);
 }
 
+TEST(Run, ReportFileIsReplacedOnlyBySuccess) {
+  // A failed run (a mistyped input name, an unreadable input) leaves the
+  // report of an earlier run as it was, and says so; a good run replaces it.
+  const std::string kept = "club.txt: Left as it was before this run: the report file was not replaced\n";
+  struct {
+    const char* what;
+    bool earlier;  // club.txt holds an earlier report
+    std::vector<std::string> inputs;
+    int status;
+    bool replaced;
+    bool says_kept;
+  } cases[] = {
+      {"a good run replaces it", true, {"s.txt"}, 0, true, false},
+      {"a good run makes it", false, {"s.txt"}, 0, true, false},
+      {"an input that cannot be opened", true, {"s.txt", "s.tx"}, 1, false, true},
+      {"an input that cannot be read", true, {"s.txt", "bad.txt"}, 1, false, true},
+      {"a failed run makes none", false, {"s.txt", "s.tx"}, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    memory_env env;
+    env.inputs["s.txt"] = worked_example;
+    env.inputs["bad.txt"] = worked_example;
+    env.unreadable.insert("bad.txt");
+    if (c.earlier) env.reports["club.txt"].write("an earlier report\r\n");
+    std::vector<std::string> args{"Alpha Club", "-o", "club.txt"};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    outcome got = run_with(env, args);
+    EXPECT_EQ(c.status, got.status) << c.what;
+    if (c.replaced) {
+      EXPECT_TRUE(env.reports["club.txt"].data().ends_with("Total Alpha Club club score is 3,234,567\r\n"))
+          << c.what;
+    } else if (c.earlier) {
+      EXPECT_EQ("an earlier report\r\n", env.reports["club.txt"].data()) << c.what;
+    } else {
+      EXPECT_EQ(0u, env.reports.count("club.txt")) << c.what;
+    }
+    EXPECT_EQ(c.says_kept, got.err.ends_with(kept)) << c.what << ": " << got.err;
+  }
+}
+
 // What a run says when no entry in any input holds the club name.
 std::string nothing_matched(const std::string& club) {
   return "tarnquill: No entry holds the club name " + diagnostics::quote(club) +

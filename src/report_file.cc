@@ -1,0 +1,310 @@
+#include "report_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "file_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#endif
+
+namespace tarnquill {
+
+namespace {
+
+// The folder part of a file name, with its separator ("" for none).
+std::string folder_of(const std::string& name) {
+#ifdef _WIN32
+  std::size_t end = name.find_last_of("/\\:");
+#else
+  std::size_t end = name.rfind('/');
+#endif
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+std::string base_of(const std::string& name) { return name.substr(folder_of(name).size()); }
+
+// What the new file does when the run is over: take the report's place, or
+// go away.
+struct replacement {
+  std::string temp;    // the new file, beside the report
+  std::string target;  // the report file it replaces
+  bool existed = false;
+#ifndef _WIN32
+  struct stat old {};  // the report file's mode, owner and links, if it existed
+  mode_t new_mode = 0666;
+  bool copied = false;  // copied into the report file, which has other names
+#endif
+};
+
+#ifndef _WIN32
+// Copies the new file's bytes into the report file itself, for a report
+// file with several names.
+bool copy_into(std::FILE* from, const std::string& target) {
+  if (std::fseek(from, 0, SEEK_SET) != 0) return false;
+  std::FILE* to = std::fopen(target.c_str(), "wb");
+  if (to == nullptr) return false;
+  std::string buffer(64 * 1024, '\0');
+  bool ok = true;
+  for (std::size_t got; ok && (got = std::fread(buffer.data(), 1, buffer.size(), from)) != 0;)
+    ok = std::fwrite(buffer.data(), 1, got, to) == got;
+  ok = std::ferror(from) == 0 && ok;
+  return std::fclose(to) == 0 && ok;
+}
+
+// The new file made ready to take the report's place while it is open.
+bool before_close(std::FILE* file, replacement& r) {
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) return false;
+  if (r.existed && r.old.st_nlink > 1) return r.copied = copy_into(file, r.target);
+  const int fd = ::fileno(file);
+  if (!r.existed) return ::fchmod(fd, r.new_mode) == 0;
+  // Owner first: changing it may clear the set-ID bits the mode sets. Only
+  // the superuser may give a file away; the report is otherwise ours.
+  if (::fchown(fd, r.old.st_uid, r.old.st_gid) != 0) {
+    // Not ours to give away: the new report is then the run's own.
+  }
+  return ::fchmod(fd, r.old.st_mode & 07777) == 0;
+}
+
+bool after_close(const replacement& r) {
+  if (r.copied) {
+    ::unlink(r.temp.c_str());
+    return true;
+  }
+  return ::rename(r.temp.c_str(), r.target.c_str()) == 0;
+}
+
+void discard(const replacement& r) { ::unlink(r.temp.c_str()); }
+#else
+bool before_close(std::FILE* file, replacement&) { return std::fflush(file) == 0 && std::ferror(file) == 0; }
+
+// ReplaceFile keeps the report file's attributes, security and creation
+// time; a report made new is moved into place. Windows moves only a closed
+// file.
+bool after_close(const replacement& r) {
+  if (r.existed)
+    return ReplaceFileA(r.target.c_str(), r.temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != 0;
+  return MoveFileExA(r.temp.c_str(), r.target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void discard(const replacement& r) { DeleteFileA(r.temp.c_str()); }
+#endif
+
+// The report's bytes, written to the new file.
+class replacing_sink final : public byte_sink {
+ public:
+  replacing_sink(std::FILE* file, replacement r) : file_(file), r_(std::move(r)) {
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // text_stream buffers already
+  }
+  ~replacing_sink() override { abandon(); }
+  replacing_sink(const replacing_sink&) = delete;
+  replacing_sink& operator=(const replacing_sink&) = delete;
+
+  bool write(std::string_view bytes) override {
+    if (failed_ || file_ == nullptr) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    return !failed_;
+  }
+
+  bool close() override {
+    if (file_ == nullptr) return !failed_ && done_;
+    bool ok = !failed_ && before_close(file_, r_);
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    done_ = ok && after_close(r_);
+    if (!done_) failed_ = true;
+    return done_;
+  }
+
+  bool abandon() override {
+    if (file_ != nullptr) {
+      std::fclose(file_);
+      file_ = nullptr;
+    }
+    if (done_) return false;
+    if (!r_.temp.empty()) discard(r_);
+    r_.temp.clear();
+    return r_.existed;
+  }
+
+ private:
+  std::FILE* file_;
+  replacement r_;
+  bool failed_ = false;
+  bool done_ = false;  // the new file took the report's place
+};
+
+#ifndef _WIN32
+// A second descriptor of the file `opened` describes, opened by `name` for
+// writing, or -1. The report is emptied through it and it is closed at once.
+// On ext4, closing a file that was emptied by truncation writes its new
+// contents out to disk there and then (so that a crash cannot leave a
+// rewritten file empty), and emptying it on the next run waits for that
+// write, tens of milliseconds for a large report. Closed while still empty,
+// the second descriptor takes that write-out with it, and the report is
+// written and closed as a new file is.
+int open_again(const std::string& name, const struct stat& opened) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  // Renamed or replaced in between: not the file to empty.
+  if (::fstat(fd, &info) != 0 || info.st_dev != opened.st_dev || info.st_ino != opened.st_ino) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Names of the system's devices and of a process's own descriptors
+// (/dev/stdout, /proc/self/fd/1): written directly.
+bool names_a_device(const std::string& name) {
+  return name.starts_with("/dev/") || name.starts_with("/proc/");
+}
+
+// The report file written directly, as a pipe or a device is: opened
+// without emptying it, and a regular file that holds something is emptied
+// while the inputs are read (file_sink::empty_meanwhile). Binary mode: the
+// report's lines carry their own CR LF.
+std::unique_ptr<byte_sink> open_directly(const std::string& name, open_error& error) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = {errno};
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = {errno};
+    ::close(fd);
+    return nullptr;
+  }
+  auto sink = std::make_unique<file_sink>(file, true);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    sink->empty_meanwhile(open_again(name, info));
+  return sink;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error& error) {
+  replacement r;
+#ifndef _WIN32
+  if (names_a_device(name)) return open_directly(name, error);
+  if (::stat(name.c_str(), &r.old) == 0) {
+    if (!S_ISREG(r.old.st_mode)) {
+      if (S_ISDIR(r.old.st_mode)) {
+        error = {EISDIR};
+        return nullptr;
+      }
+      return open_directly(name, error);  // a pipe, a device
+    }
+    r.existed = true;
+  } else if (errno != ENOENT) {
+    error = {errno};
+    return nullptr;
+  }
+  // Through a symbolic link, the file it names is replaced.
+  r.target = name;
+  if (r.existed) {
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      r.target = real;
+      std::free(real);
+    }
+    // A report file the run may not write is said so now, as before.
+    int probe = ::open(r.target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) {
+      error = {errno};
+      return nullptr;
+    }
+    ::close(probe);
+  } else {
+    struct stat link {};
+    // A link to a file not yet there: made where the link points.
+    if (::lstat(name.c_str(), &link) == 0) return open_directly(name, error);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    r.new_mode = 0666 & ~mask;
+  }
+  r.temp = folder_of(r.target) + "." + base_of(r.target) + ".tarnquill-XXXXXX";
+  int fd = ::mkostemp(r.temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int why = errno;
+    // A report file the run may write in a folder it may not: written in
+    // place, as there is no other way.
+    if (r.existed && (why == EACCES || why == EPERM || why == EROFS)) return open_directly(name, error);
+    error = {why};
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = {errno};
+    ::close(fd);
+    ::unlink(r.temp.c_str());
+    return nullptr;
+  }
+  return std::make_unique<replacing_sink>(file, std::move(r));
+#else
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = {ERROR_DIRECTORY, true};
+    return nullptr;
+  }
+  r.existed = attributes != INVALID_FILE_ATTRIBUTES;
+  r.target = name;
+  // The report file must be one the run may write, and no other program
+  // may hold it open (a spreadsheet showing it does).
+  HANDLE probe = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    error = {static_cast<int>(GetLastError()), true};
+    return nullptr;
+  }
+  // A device (NUL, CON, a pipe) is written directly.
+  const DWORD type = GetFileType(probe);
+  CloseHandle(probe);
+  if (type != FILE_TYPE_DISK) {
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) {
+      error = {errno};
+      return nullptr;
+    }
+    return std::make_unique<file_sink>(file, true);
+  }
+  // The probe made an empty report file where there was none: the new
+  // file replaces it, and a failed run removes it.
+  std::string folder = folder_of(name);
+  char temp[MAX_PATH + 1];
+  if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "tq", 0, temp) == 0) {
+    error = {static_cast<int>(GetLastError()), true};
+    if (!r.existed) DeleteFileA(name.c_str());
+    return nullptr;
+  }
+  r.temp = temp;
+  std::FILE* file = std::fopen(temp, "wb");
+  if (file == nullptr) {
+    error = {errno};
+    DeleteFileA(temp);
+    if (!r.existed) DeleteFileA(name.c_str());
+    return nullptr;
+  }
+  if (!r.existed) {
+    // Made by the probe: not a report to keep if the run fails.
+    DeleteFileA(name.c_str());
+  }
+  return std::make_unique<replacing_sink>(file, std::move(r));
+#endif
+}
+
+}  // namespace tarnquill
