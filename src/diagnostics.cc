@@ -52,11 +52,15 @@ void diagnostics::at_line(std::size_t line, std::string_view message) {
 }
 
 void diagnostics::at_line(repeated kind, std::size_t line, std::string_view message) {
-  if (++seen_[static_cast<std::size_t>(kind)] > shown_per_kind) return;
+  if (++seen_[static_cast<std::size_t>(kind)] > shown_per_kind) {
+    ++warnings_;
+    return;
+  }
   at_line(line, message);
 }
 
 void diagnostics::in_file(std::string_view file, std::size_t line, std::string_view message) {
+  ++warnings_;
   line_head(file, line);
   err_.write(message);
   err_.write("\n");
@@ -65,6 +69,7 @@ void diagnostics::in_file(std::string_view file, std::size_t line, std::string_v
 void diagnostics::in_file(std::string_view message) { in_file(file_, message); }
 
 void diagnostics::in_file(std::string_view file, std::string_view message) {
+  ++warnings_;
   err_.write(file);
   err_.write(": ");
   err_.write(message);
@@ -72,12 +77,14 @@ void diagnostics::in_file(std::string_view file, std::string_view message) {
 }
 
 void diagnostics::on_command_line(std::string_view message) {
+  ++warnings_;
   err_.write("tarnquill: ");
   err_.write(message);
   err_.write("\n");
 }
 
 void diagnostics::duplicate_call(std::string_view call) {
+  ++warnings_;
   err_.write(messages::duplicate_call);
   err_.write(call);
   err_.write("\n");

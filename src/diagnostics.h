@@ -49,6 +49,9 @@ class diagnostics {
   // The one warning with a text of its own, kept as it has always been.
   void duplicate_call(std::string_view call);
 
+  // How many warnings were given, those only counted included.
+  std::size_t warnings() const { return warnings_; }
+
   // `text` in double quotes, cut to a length that fits a terminal line.
   static std::string quote(std::string_view text);
 
@@ -61,6 +64,7 @@ class diagnostics {
   text_stream& err_;
   std::string file_;
   std::array<std::size_t, static_cast<std::size_t>(repeated::count_)> seen_{};
+  std::size_t warnings_ = 0;
 };
 
 }  // namespace tarnquill

@@ -181,6 +181,12 @@ std::string file_env::open_failure(const std::string& name, bool report) {
   return describe_open_failure(last_error_, name, report);
 }
 
+std::string file_env::full_path(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(name, error);
+  return error ? name : full.lexically_normal().string();
+}
+
 bool file_env::opens_promptly(const std::string& name) {
   std::error_code error;
   return std::filesystem::is_regular_file(name, error);

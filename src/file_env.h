@@ -79,6 +79,7 @@ class file_env final : public run_env {
   bool opens_promptly(const std::string& name) override;
   bool is_directory(const std::string& name) override;
   std::string open_failure(const std::string& name, bool report) override;
+  std::string full_path(const std::string& name) override;
   page_backer back_pages() override { return fault_in; }
 
  private:

@@ -161,6 +161,16 @@ inline constexpr std::string_view read_only_disk = "On a read-only disk";
 inline constexpr std::string_view disk_full = "The disk is full";
 inline constexpr std::string_view report_kept =
     ": Left as it was before this run: the report file was not replaced\n";
+inline constexpr std::string_view report_option_first =
+    "-o comes after the club name: tarnquill \"Club\" -o REPORT SUMMARY...";
+inline constexpr std::string_view slash_o = "Options begin with \"-\": write -o, not /o";
+inline constexpr std::string_view unquoted_club =
+    " looks like a word of the club name: a club name of several words goes in quotes, as ";
+inline constexpr std::string_view quote_kept_head = "A quote is part of ";
+inline constexpr std::string_view quote_kept_tail =
+    ": in cmd.exe a \\ just before a closing quote keeps the quote; leave out that \\";
+inline constexpr std::string_view report_is = "The report is ";
+inline constexpr std::string_view strict_warned = "--strict: warnings were given, so the exit status is 2";
 inline constexpr std::string_view no_summary_after_o = "no summary file given after -o FILE";
 inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "

@@ -50,6 +50,11 @@ class report_run {
   input_start check_input_start(std::size_t input, std::span<const std::string> inputs,
                                 line_reader& reader);
   void check_command_line(std::span<const std::string> inputs, const club_report& report);
+  // Slips of the command line that an input that cannot be opened shows:
+  // a club name of several words without quotes, "/o" for "-o", a quote
+  // kept by cmd.exe.
+  void hint_command_line(std::span<const std::string> inputs, std::size_t failed, const std::string& club);
+  void hint_quote_kept(const std::string& arg);
 
   run_env& env_;
   text_stream& err_;
@@ -61,7 +66,17 @@ class report_run {
   std::unique_ptr<byte_sink> report_file_;
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
+  bool strict_ = false;  // --strict: a warning ends the run with exit_warned
 };
+
+bool is_report_option(const std::string& arg) { return arg == "-o" || arg == "/o" || arg == "/O"; }
+
+// The words of a club name left unquoted follow it as inputs: arguments
+// that are no file and have no dot, as file names mostly do.
+bool looks_like_a_word(run_env& env, const std::string& arg) {
+  return !arg.empty() && arg.find_first_of("./\\*?") == std::string::npos && arg[0] != '-' &&
+         env.file_identity(arg).empty();
+}
 
 void write_usage(text_stream& stream) {
   stream.write(messages::usage_head);
@@ -71,7 +86,7 @@ void write_usage(text_stream& stream) {
 
 int report_run::usage() {
   write_usage(err_);
-  return 1;
+  return exit_failed;
 }
 
 void report_run::error(std::string_view head, std::string_view name,
@@ -96,17 +111,27 @@ int report_run::execute(const std::vector<std::string>& args) {
       out.write(version_text());
       out.write("\n");
     }
-    return out.finish() ? 0 : 1;
+    return out.finish() ? exit_ok : exit_failed;
   }
-  // "-w" before the club name: only entries whose club field is the name
-  // itself are the club's.
-  if (!args.empty() && args[0] == "-w")
-    return run_report(std::vector<std::string>(args.begin() + 1, args.end()), club_match::whole_field);
-  return run_report(args, club_match::anywhere);
+  // Options come before the club name: "-w", only entries whose club field
+  // is the name itself are the club's; "--strict", a warning ends the run
+  // with a status of its own.
+  club_match how = club_match::anywhere;
+  std::size_t first = 0;
+  for (; first < args.size(); ++first) {
+    if (args[first] == "-w") how = club_match::whole_field;
+    else if (args[first] == "--strict") strict_ = true;
+    else break;
+  }
+  return run_report(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first), args.end()), how);
 }
 
 int report_run::run_report(const std::vector<std::string>& args, club_match how) {
-  if (args.size() < 2) return usage();
+  if (args.size() < 2) {
+    usage();
+    if (!args.empty()) hint_quote_kept(args[0]);
+    return exit_failed;
+  }
 
   err_.write(messages::banner_title);
   err_.write(version_text());
@@ -119,6 +144,13 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
 
   // "-o" counts only directly after the club name; anywhere else it is an
   // input file name like any other.
+  // "-o REPORT" (or Windows' "/o") before the club name: the report's name
+  // would be taken for the club's.
+  if (is_report_option(args[0])) {
+    usage();
+    diag_.on_command_line(messages::report_option_first);
+    return exit_failed;
+  }
   bool to_file = args[1] == "-o";
   if (to_file && args.size() < 3) return usage();
   auto inputs = std::span<const std::string>(args).subspan(to_file ? 3 : 1);
@@ -127,7 +159,7 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   if (inputs.empty()) {
     usage();
     diag_.on_command_line(messages::no_summary_after_o);
-    return 1;
+    return exit_failed;
   }
   for (const std::string& input : inputs) identities_.push_back(env_.file_identity(input));
   byte_sink* sink = &env_.standard_output();
@@ -138,13 +170,13 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
     if (!report_identity.empty() &&
         std::find(identities_.begin(), identities_.end(), report_identity) != identities_.end()) {
       error(messages::report_is_input, name, messages::report_is_input_tail);
-      return 1;
+      return exit_failed;
     }
     report_file_ = env_.open_report(name);
     if (!report_file_) {
       error(messages::cant_open_output, name);
       if (std::string why = env_.open_failure(name, true); !why.empty()) diag_.in_file(name, why);
-      return 1;
+      return exit_failed;
     }
     sink = report_file_.get();
     output_name_ = name;
@@ -168,7 +200,17 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   err_.write(messages::wrote_scores_to);
   err_.write(output_name_);
   err_.write(messages::crlf);
-  return 0;
+  // A relative name says little to someone who started the tool from a
+  // shortcut or a batch file: where the report went.
+  if (report_file_) {
+    if (std::string full = env_.full_path(output_name_); full != output_name_)
+      diag_.on_command_line(std::string(messages::report_is) + full);
+  }
+  if (strict_ && diag_.warnings() != 0) {
+    diag_.on_command_line(messages::strict_warned);
+    return exit_warned;
+  }
+  return exit_ok;
 }
 
 int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
@@ -189,7 +231,8 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
         if (name == "-o") diag_.on_command_line(messages::dash_o_late);
         else if (env_.is_directory(name)) diag_.in_file(name, messages::is_a_directory);
         else if (std::string why = env_.open_failure(name, false); !why.empty()) diag_.in_file(name, why);
-        return 1;
+        hint_command_line(inputs, i, report.club.name());
+        return exit_failed;
       }
       reader.start(std::move(source));
     }
@@ -202,7 +245,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     if (reader.failed()) {
       error(messages::cant_read_input, name);
       if (env_.is_directory(name)) diag_.in_file(name, messages::is_a_directory);
-      return 1;
+      return exit_failed;
     }
     end_input(scan, report);
     if (is_total_line(reader.last_line())) diag_.in_file(messages::looks_like_report);
@@ -210,7 +253,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     err_.flush();
   }
   if (!report.club.padded()) warn_club_fields(scan, diag_);
-  return 0;
+  return exit_ok;
 }
 
 // Opens the next input now, when that is sure to be quick (a regular file),
@@ -284,6 +327,33 @@ void report_run::check_command_line(std::span<const std::string> inputs,
   suggest_club_name(env_, inputs, report.club, diag_);
 }
 
+void report_run::hint_command_line(std::span<const std::string> inputs, std::size_t failed,
+                                   const std::string& club) {
+  const std::string& name = inputs[failed];
+  if (name == "/o" || name == "/O") {
+    diag_.on_command_line(messages::slash_o);
+    return;
+  }
+  if (name.find('"') != std::string::npos) {
+    hint_quote_kept(name);
+    return;
+  }
+  // Only the first input can be a word of the club name, and only of one
+  // given as a single word (one in quotes keeps its spaces).
+  if (failed != 0 || club.find(' ') != std::string::npos || !looks_like_a_word(env_, name) ||
+      !env_.file_identity(name + ".txt").empty())
+    return;
+  std::string meant = club;
+  for (std::size_t i = 0; i < inputs.size() && looks_like_a_word(env_, inputs[i]); ++i) meant += " " + inputs[i];
+  diag_.on_command_line(diagnostics::quote(name) + std::string(messages::unquoted_club) + "\"" + meant + "\"");
+}
+
+void report_run::hint_quote_kept(const std::string& arg) {
+  if (arg.find('"') == std::string::npos) return;
+  diag_.on_command_line(std::string(messages::quote_kept_head) + diagnostics::quote(arg) +
+                        std::string(messages::quote_kept_tail));
+}
+
 bool report_run::close_report() { return !out_ || out_->finish(); }
 
 }  // namespace
@@ -291,24 +361,24 @@ bool report_run::close_report() { return !out_ || out_->finish(); }
 int run(const std::vector<std::string>& args, run_env& env) {
   text_stream err(env.standard_error(), 16 * 1024);
   report_run run(env, err);
-  int status = 1;
+  int status = exit_failed;
   try {
     status = run.execute(args);
   } catch (const std::bad_alloc&) {
     err.write(messages::out_of_memory);
-    status = 1;
+    status = exit_failed;
   }
   // A report that could not be written in full is never a success. A
   // failed run leaves a report file as it was before the run (a report of
   // an earlier run survives a mistyped input name); what went to a pipe or
   // a device stays there.
-  if (status == 0 && !run.close_report()) {
+  if (status != exit_failed && !run.close_report()) {
     err.write(messages::cant_write_output);
     err.write(run.output_name());
     err.write("\n\n");
-    status = 1;
+    status = exit_failed;
   }
-  if (status != 0 && run.abandon_report()) {
+  if (status == exit_failed && run.abandon_report()) {
     err.write(run.output_name());
     err.write(messages::report_kept);
   }

@@ -40,6 +40,9 @@ class run_env {
   // Why the last open_input() (or, with `report`, open_report()) of `name`
   // gave nothing, in the user's words; empty when there is nothing to say.
   virtual std::string open_failure(const std::string& /*name*/, bool /*report*/) { return {}; }
+  // The full name of the file `name` names (from the current folder), or
+  // `name` itself when the environment has no such thing.
+  virtual std::string full_path(const std::string& name) { return name; }
   // The order a test wants the reading thread's hand-offs in; none in a
   // real run.
   virtual read_schedule* schedule() { return nullptr; }
@@ -48,8 +51,13 @@ class run_env {
   virtual page_backer back_pages() { return nullptr; }
 };
 
+// The exit statuses.
+inline constexpr int exit_ok = 0;      // the report was written in full
+inline constexpr int exit_failed = 1;  // usage, open, read or write error: no complete report
+inline constexpr int exit_warned = 2;  // with --strict: written in full, and warnings were given
+
 // Runs the tool on the arguments that follow the program name and returns
-// the exit status: 0 after a complete run, 1 otherwise.
+// the exit status.
 int run(const std::vector<std::string>& args, run_env& env);
 
 }  // namespace tarnquill

@@ -63,8 +63,8 @@ std::string check_run(const std::uint8_t* data, std::size_t size) {
 
 std::string check_case(const run_case& c) {
   const std::string& club = c.club;
-  // "-w" first on the command line is the whole-field option, not a club.
-  if (club == "-w") return "";
+  // First on the command line, these are options, not a club.
+  if (club == "-w" || club == "--strict") return "";
   const std::vector<std::string>& inputs = c.inputs;
   bool to_file = c.to_file;
   memory_env env;
