@@ -188,8 +188,14 @@ inline constexpr std::string_view help_text =
     "-w before the club name counts only the entries whose club field (the text\n"
     "between two spaces, a tab or the line's ends) is the name itself: with it,\n"
     "\"Alpha Club\" is not the club of an entry of \"Alpha Club North\".\n"
+    "--strict before the club name makes any warning end the run with status 2,\n"
+    "the report still written in full.\n"
     "\n"
-    "Exit status: 0 when the report was written in full, 1 otherwise.\n"
+    "A report file is replaced only when the run succeeds: a failed run leaves\n"
+    "the report of an earlier run as it was.\n"
+    "\n"
+    "Exit status: 0 when the report was written in full, 1 otherwise (a usage,\n"
+    "open, read or write error), 2 with --strict when warnings were given.\n"
 #ifdef _WIN32
     "The manual: README.txt and tarnquill.html, beside tarnquill.exe in its zip.\n";
 #else

@@ -9,14 +9,14 @@ command -v mandoc >/dev/null || { echo "mandoc is not installed: skipped"; exit 
 rendered=$(mandoc -T utf8 "$src/man/tarnquill.1" | col -b |
   sed -n '/^DIAGNOSTICS/,/^[A-Z][A-Z]*$/p' | tr -s ' \t\n' ' ')
 # The string literals of each constant between "// Warnings" and "// End of
-# the warnings", joined, with \" read as ".
+# the warnings", joined, with \" read as " and \\ as \.
 texts=$(awk '
   /^\/\/ Warnings/ { on = 1 }
   /^\/\/ End of the warnings/ { on = 0 }
   on && /inline constexpr std::string_view/ { if (text != "") print text; text = "" }
   on && !/^ *\/\// { line = $0; while (match(line, /"([^"\\]|\\.)*"/)) {
          text = text substr(line, RSTART + 1, RLENGTH - 2); line = substr(line, RSTART + RLENGTH) } }
-  END { if (text != "") print text }' "$src/src/messages.h" | sed 's/\\"/"/g')
+  END { if (text != "") print text }' "$src/src/messages.h" | sed 's/\\"/"/g; s/\\\\/\\/g')
 missing=0 checked=0
 while IFS= read -r text; do
   text=$(printf '%s' "$text" | tr -s ' ' ' ' | cut -c1-48 | sed 's/ *$//')

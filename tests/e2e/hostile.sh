@@ -104,9 +104,10 @@ printf '2009 T\r\n\r\nTotal %s club score is 0\r\n' "$club" >want
 check "100,000-character club: report" cmp -s want longclub-report.txt
 sed "s/^Quennick - .*/Quennick - STAMP/" err >got
 # Nothing matched it, which is said once, with the name cut short.
-printf '\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\n%s\n%s\r\n\r\n%s\r\n' \
+printf '\nPrint Club Scores from 3830 Summary - Version 1.9\nQuennick - STAMP\n\n%s\n%s\r\n\r\n%s\r\n%s\n' \
   "tarnquill: No entry holds the club name \"${club:0:69}...\" in any input: check its spelling" \
-  "Total $club club score is 0" "Wrote 0 $club scores to longclub-report.txt" >want
+  "Total $club club score is 0" "Wrote 0 $club scores to longclub-report.txt" \
+  "tarnquill: The report is $PWD/longclub-report.txt" >want
 check "100,000-character club: standard error" cmp -s want got
 
 # A summary truncated, or growing, while it is read (a second thread reads
@@ -124,7 +125,7 @@ consistent() {  # report, standard error: entries, total and count agree
   local known='^(2009 Changing Contest|~~~~|Call        Score  Club|Single Op|Q[0-9]+AB        1,000  Alpha Club|Total Alpha Club club score is [0-9,]+|)'$'\r''$'
   [[ $(grep -v -c -E "$known" "$1") == 0 ]] &&
     [[ $total == $((entries * 1000)) ]] &&
-    [[ $(tail -n 1 "$2") == "Wrote $entries Alpha Club scores to $1"$'\r' ]]
+    [[ $(tail -n 2 "$2") == "Wrote $entries Alpha Club scores to $1"$'\r\n'"tarnquill: The report is $PWD/$1" ]]
 }
 make_summary 1500000 >shrinking.txt
 tool "Alpha Club" -o shrunk-report.txt shrinking.txt 2>shrunk-err &

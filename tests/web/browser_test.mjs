@@ -57,7 +57,9 @@ function commandLine(inputs, runClub = club, options = []) {
   return {
     status,
     report: fs.existsSync(reportPath) ? fs.readFileSync(reportPath) : Buffer.alloc(0),
-    messages: afterBanner(stderr),
+    // Where the report file went is the command line's own last line: the
+    // page's report is a download.
+    messages: afterBanner(stderr).replace(/tarnquill: The report is [^\n]*\n$/, ""),
   };
 }
 
