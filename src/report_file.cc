@@ -32,7 +32,9 @@ std::string folder_of(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
+#ifndef _WIN32
 std::string base_of(const std::string& name) { return name.substr(folder_of(name).size()); }
+#endif
 
 // What the new file does when the run is over: take the report's place, or
 // go away.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <span>
@@ -29,6 +30,8 @@ class report_run {
   int execute(const std::vector<std::string>& args);
   // Closes the report after a complete run; false when it failed.
   bool close_report();
+  // The last lines of a complete run, its report closed.
+  void finish(int status);
   // Ends the report of a run that failed; true when a report file was
   // left as it was before the run.
   bool abandon_report() { return out_ && out_->abandon(); }
@@ -200,17 +203,18 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   err_.write(messages::wrote_scores_to);
   err_.write(output_name_);
   err_.write(messages::crlf);
-  // A relative name says little to someone who started the tool from a
-  // shortcut or a batch file: where the report went.
-  if (report_file_) {
+  return strict_ && diag_.warnings() != 0 ? exit_warned : exit_ok;
+}
+
+void report_run::finish(int status) {
+  // A name relative to the folder the run started in says little to someone
+  // who started the tool from a shortcut or a batch file: where the report
+  // went. Said only once it is there.
+  if (report_file_ && !std::filesystem::path(output_name_).has_root_directory()) {
     if (std::string full = env_.full_path(output_name_); full != output_name_)
       diag_.on_command_line(std::string(messages::report_is) + full);
   }
-  if (strict_ && diag_.warnings() != 0) {
-    diag_.on_command_line(messages::strict_warned);
-    return exit_warned;
-  }
-  return exit_ok;
+  if (status == exit_warned) diag_.on_command_line(messages::strict_warned);
 }
 
 int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
@@ -378,6 +382,7 @@ int run(const std::vector<std::string>& args, run_env& env) {
     err.write("\n\n");
     status = exit_failed;
   }
+  if (status != exit_failed) run.finish(status);
   if (status == exit_failed && run.abandon_report()) {
     err.write(run.output_name());
     err.write(messages::report_kept);
