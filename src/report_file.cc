@@ -264,6 +264,11 @@ std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error&
     return nullptr;
   }
   r.existed = attributes != INVALID_FILE_ATTRIBUTES;
+  // Replacing a read-only file would fail only at the end of the run.
+  if (r.existed && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    error = {ERROR_ACCESS_DENIED, true};
+    return nullptr;
+  }
   r.target = name;
   // The report file must be one the run may write, and no other program
   // may hold it open (a spreadsheet showing it does).
