@@ -1,8 +1,10 @@
 #include "file_env.h"
 
 #include "report_file.h"
+#include "utf8_path.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -134,10 +136,23 @@ std::optional<std::size_t> file_source::read(char* buffer, std::size_t size) {
   return got;
 }
 
+#ifdef _WIN32
+namespace {
+UINT console_code_page = 0;
+void restore_console_code_page() { SetConsoleOutputCP(console_code_page); }
+}  // namespace
+#endif
+
 bool prepare_standard_streams() {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // Names in the messages are UTF-8 bytes, as the process's code page is
+  // (its manifest): a console shows them as typed while the run lasts, and
+  // gets its own code page back at the end. Redirected, the bytes are UTF-8.
+  console_code_page = GetConsoleOutputCP();
+  if (console_code_page != 0 && console_code_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+    std::atexit(restore_console_code_page);
   return true;
 #else
   std::signal(SIGPIPE, SIG_IGN);
@@ -183,18 +198,18 @@ std::string file_env::open_failure(const std::string& name, bool report) {
 
 std::string file_env::full_path(const std::string& name) {
   std::error_code error;
-  std::filesystem::path full = std::filesystem::absolute(name, error);
-  return error ? name : full.lexically_normal().string();
+  std::filesystem::path full = std::filesystem::absolute(utf8_path(name), error);
+  return error ? name : utf8_name(full.lexically_normal());
 }
 
 bool file_env::opens_promptly(const std::string& name) {
   std::error_code error;
-  return std::filesystem::is_regular_file(name, error);
+  return std::filesystem::is_regular_file(utf8_path(name), error);
 }
 
 bool file_env::is_directory(const std::string& name) {
   std::error_code error;
-  return std::filesystem::is_directory(name, error);
+  return std::filesystem::is_directory(utf8_path(name), error);
 }
 
 std::string file_env::file_identity(const std::string& name) {

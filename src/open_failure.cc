@@ -7,6 +7,7 @@
 
 #include "diagnostics.h"
 #include "messages.h"
+#include "utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -67,13 +68,13 @@ reason reason_of(const open_error& error) {
 
 bool exists(const std::string& name) {
   std::error_code ignored;
-  return std::filesystem::exists(name, ignored);
+  return std::filesystem::exists(utf8_path(name), ignored);
 }
 
 // The folder a report would be made in does not exist.
 bool folder_missing(const std::string& name) {
   std::error_code ignored;
-  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  const std::filesystem::path folder = utf8_path(name).parent_path();
   return !folder.empty() && !std::filesystem::is_directory(folder, ignored);
 }
 

@@ -75,7 +75,7 @@ while IFS='|' read -r name status mode args; do
   # The build stamp, and the full name of the report, whose folder is new
   # for every case (and a drive letter's under Wine).
   sed -E -e 's/^Quennick - [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$/Quennick - STAMP/' \
-    -e 's/^(tarnquill: The report is ).*[\/](report.txt)$/\1...\/\2/' \
+    -e 's/^(tarnquill: The report is ).*[\/]([^\/]*)$/\1...\/\2/' \
     "$work/stderr" >"$work/stderr.masked"
   expected=$here/expected/$name
   if [[ $bless == --bless ]]; then
