@@ -217,6 +217,6 @@ inline constexpr std::string_view console_club_prompt = "Club name: ";
 inline constexpr std::string_view console_no_club = "No club name given: no report was written.\n";
 inline constexpr std::string_view console_report_in = "\nThe report is in ";
 inline constexpr std::string_view console_report_failed =
-    "\nThe report was not written, or not in full: see the messages above.\n";
+    "\nNo report was written: see the messages above.\n";
 
 }  // namespace tarnquill::messages

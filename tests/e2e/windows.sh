@@ -99,7 +99,7 @@ printf 'Alpha Club\n\n' | TARNQUILL_OWN_CONSOLE=1 wine "$exe" dropped/s100.txt d
 check "report dropped again: status" test $? -eq 1
 check "report dropped again: refused" grep -q "is also an input file" err
 check "report dropped again: left as it was" test "$(<dropped/tarnquill-report.txt)" == $'old report\r'
-check "report dropped again: not written" grep -q "not written, or not in full" err
+check "report dropped again: not written" grep -q "No report was written" err
 
 # No club name: an empty line, one with CR LF, or the end of the input.
 rm -f dropped/tarnquill-report.txt
