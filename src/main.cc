@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "run.h"
 
 #ifdef _WIN32
+#include "console_start.h"
+
 // Ask the MinGW start-up to expand wildcards in the arguments, as a Unix
 // shell would.
 extern "C" {
@@ -33,6 +36,11 @@ int main(int argc, char** argv) {
                  tarnquill::line_search_in_use());
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+    // Started from Explorer: a double-click, or summaries dropped on it.
+    if (std::optional<int> status = tarnquill::run_own_console_start(args, stdout_open))
+      return *status;
+#endif
     tarnquill::file_env env(stdout_open);
     return tarnquill::run(args, env);
   } catch (const std::bad_alloc&) {

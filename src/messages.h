@@ -210,4 +210,13 @@ inline constexpr std::string_view stdout_name = "stdout";
 
 inline constexpr std::string_view crlf = "\r\n";
 
+// Windows, started from Explorer (console_start.cc): what the console window
+// says to its user, on standard error.
+inline constexpr std::string_view console_press_enter = "\nPress Enter to close this window.";
+inline constexpr std::string_view console_club_prompt = "Club name: ";
+inline constexpr std::string_view console_no_club = "No club name given: no report was written.\n";
+inline constexpr std::string_view console_report_in = "\nThe report is in ";
+inline constexpr std::string_view console_report_failed =
+    "\nNo report was written: see the messages above.\n";
+
 }  // namespace tarnquill::messages
