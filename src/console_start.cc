@@ -54,9 +54,32 @@ void say(std::string_view text) {
   std::fflush(stderr);
 }
 
+// A line typed in the console, as UTF-8: read as UTF-16, since a console
+// hands a UTF-8 program's byte reads nothing for letters outside ASCII on
+// many Windows versions. Nothing at the end of the input.
+std::optional<std::string> read_console_line(HANDLE input) {
+  std::wstring typed;
+  for (wchar_t c = 0; c != L'\n';) {
+    DWORD got = 0;
+    if (ReadConsoleW(input, &c, 1, &got, nullptr) == 0 || got == 0) {
+      if (typed.empty()) return std::nullopt;
+      break;
+    }
+    if (c != L'\r' && c != L'\n') typed += c;
+  }
+  const int size = static_cast<int>(typed.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, typed.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string line(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, typed.data(), size, line.data(), bytes, nullptr, nullptr);
+  return line;
+}
+
 // A line of standard input without its line end; nothing at the end of the
 // input.
 std::optional<std::string> read_line() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(input, &mode) != 0) return read_console_line(input);
   std::string line;
   if (!std::getline(std::cin, line)) return std::nullopt;
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
@@ -105,13 +128,11 @@ int report_dropped_files(const std::vector<std::string>& files, bool stdout_open
 
 std::optional<int> run_own_console_start(const std::vector<std::string>& args, bool stdout_open) {
   if (!all_existing_files(args) || !console_is_own()) return std::nullopt;
-  // The club's name is typed in the console and the file names come from
-  // the command line: read both in the same code page, the system's ANSI
-  // one, so that a name with accents matches as it would if typed after
-  // "tarnquill" in cmd.exe. The console is this program's alone, and
-  // closes with it.
-  SetConsoleCP(GetACP());
-  SetConsoleOutputCP(GetACP());
+  // The process's code page is UTF-8 (its manifest), as the club name typed
+  // here becomes: the console shows the messages' UTF-8. The console is
+  // this program's alone, and closes with it.
+  SetConsoleCP(CP_UTF8);
+  SetConsoleOutputCP(CP_UTF8);
   int status;
   if (args.empty()) {
     file_env env(stdout_open);

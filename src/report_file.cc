@@ -91,12 +91,12 @@ void discard(const replacement& r) { ::unlink(r.temp.c_str()); }
 bool before_close(std::FILE* file, replacement&) { return std::fflush(file) == 0 && std::ferror(file) == 0; }
 
 // ReplaceFile keeps the report file's attributes, security and creation
-// time; a report made new is moved into place. Windows moves only a closed
-// file.
+// time; where it cannot (Wine, some network drives), or for a report made
+// new, the new file is moved into place. Windows moves only a closed file.
 bool after_close(const replacement& r) {
-  if (r.existed)
-    return ReplaceFileA(r.target.c_str(), r.temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr) != 0;
+  if (r.existed && ReplaceFileA(r.target.c_str(), r.temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                nullptr, nullptr) != 0)
+    return true;
   return MoveFileExA(r.temp.c_str(), r.target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 

@@ -142,5 +142,48 @@ check "in a terminal: status" test $? -eq 0
 check "in a terminal: the command line as given" grep -q "club name \"dropped/s100.txt\" is a file" terminal
 check "in a terminal: no prompt" lacks "Club name" terminal
 
+# The report file is replaced only by a run that succeeds (ReplaceFile):
+# a failed run leaves it byte for byte, and says so.
+wine "$exe" "Alpha Club" -o kept.txt summaries/s100.txt 2>/dev/null
+cp kept.txt kept.before
+wine "$exe" "Alpha Club" -o kept.txt summaries/s100.txt summaries/nope.txt 2>err
+check "failed run: status 1" test $? -eq 1
+check "failed run: the report kept" cmp -s kept.before kept.txt
+check "failed run: said" grep -q "^kept.txt: Left as it was before this run" err
+check "failed run: no new file left" test "$(ls | grep -c '^tq.*\.tmp$')" -eq 0
+wine "$exe" "Alpha Club" -o kept.txt summaries/s20.txt 2>/dev/null
+check "good run: the report replaced" grep -q "club score is 20" kept.txt
+attrib_ro() { wine cmd /c attrib +r "$1" >/dev/null 2>&1; }
+cp kept.txt locked.txt
+attrib_ro locked.txt
+wine "$exe" "Alpha Club" -o locked.txt summaries/s100.txt 2>err
+check "read-only report: said" grep -q "^locked.txt: Access denied" err
+
+# Windows' own words for a name that cannot be opened: the ".txt" Explorer
+# hides, a wildcard that matches nothing.
+wine "$exe" "Alpha Club" summaries/s100 2>err
+check "hidden .txt: named" grep -q 'Explorer hides the ".txt"' err
+wine "$exe" "Alpha Club" 'summaries\nothing*.txt' 2>err
+check "wildcard matching nothing: named" grep -q "No file matches the wildcard" err
+
+# Help: where the manual is, and the same text for each way of asking.
+wine "$exe" --help >help.out
+check "help: names the README in the zip" grep -q "README.txt" help.out
+for ask in -h -? /?; do
+  wine "$exe" "$ask" >asked.out
+  check "help for $ask" cmp -s help.out asked.out
+done
+
+# Names in any script reach the program whole: a wildcard over them, a
+# report by such a name, a club in Cyrillic.
+mkdir unicode
+for name in "Сводка 2026" "Σύνοψη" "集計"; do
+  printf '2026 Test\r\n~~~~\r\nCall   Score  Club\r\nSingle Op\r\nQ1AA       5  Клуб Нортфилд\r\n' >"unicode/$name.txt"
+done
+wine "$exe" "Клуб Нортфилд" -o "unicode/Отчёт.txt" 'unicode\*.txt' >/dev/null 2>err
+check "unicode: status" test $? -eq 0
+check "unicode: a wildcard over the names" grep -q "Wrote 3 Клуб Нортфилд scores to unicode/Отчёт.txt" err
+check "unicode: the report by its name" grep -q "Total Клуб Нортфилд club score is 15" "unicode/Отчёт.txt"
+
 echo "windows: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
