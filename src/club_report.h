@@ -19,6 +19,10 @@ struct club_report {
   text_stream& out;          // the report: standard output or the "-o" file
   diagnostics& diag;         // warnings, on standard error
   const club_matcher& club;  // the club name, and how it is found
+  // How it is found in the input being read: `club`, or the name in an
+  // older code page for a summary saved in one (legacy_encoding.h).
+  const club_matcher* matching = &club;
+  const club_matcher& match() const { return *matching; }
   std::uint64_t count = 0;   // club entries reported so far
   std::uint64_t total = 0;   // the club's score over all inputs
 };

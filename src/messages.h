@@ -141,6 +141,7 @@ inline constexpr std::string_view club_is_a_file_tail =
 inline constexpr std::string_view is_a_directory =
     "A directory, not a summary file: name the summaries in it (as DIR/*.txt)";
 inline constexpr std::string_view empty_file = "Empty file: nothing in it to read";
+inline constexpr std::string_view matched_as_legacy = "not UTF-8: the club name was matched as ";
 inline constexpr std::string_view no_such_file = "No such file";
 inline constexpr std::string_view no_such_file_but = "No such file, but there is ";
 // Where a name lacks the ".txt" Explorer does not show.

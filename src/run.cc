@@ -15,6 +15,7 @@
 #include "club_score.h"
 #include "diagnostics.h"
 #include "input_checks.h"
+#include "legacy_encoding.h"
 #include "line_reader.h"
 #include "messages.h"
 #include "scanner.h"
@@ -49,6 +50,7 @@ class report_run {
   struct input_start {
     bool empty = false;
     bool nbsp_columns = false;
+    bool utf8 = true;  // its first bytes break no rule of UTF-8
   };
   input_start check_input_start(std::size_t input, std::span<const std::string> inputs,
                                 line_reader& reader);
@@ -70,6 +72,9 @@ class report_run {
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
   bool strict_ = false;  // --strict: a warning ends the run with exit_warned
+  // The club name in an older code page, when it has letters outside ASCII.
+  std::optional<club_matcher> legacy_club_;
+  std::string_view legacy_code_page_;
 };
 
 bool is_report_option(const std::string& arg) { return arg == "-o" || arg == "/o" || arg == "/O"; }
@@ -188,6 +193,12 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
 
   const club_matcher club(args[0], how);
   club_report report(*out_, diag_, club);
+  // A name with letters outside ASCII, as a summary saved in an older code
+  // page holds it.
+  if (std::optional<legacy_form> legacy = legacy_club_name(club.name())) {
+    legacy_code_page_ = legacy->code_page;
+    legacy_club_.emplace(legacy->bytes, how);
+  }
   if (club.empty()) diag_.on_command_line(messages::empty_club);
   // Said once, rather than a "found inside" line for each field it lands in.
   if (club.padded()) diag_.on_command_line(messages::club_name_padded);
@@ -245,6 +256,12 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     const input_start start = check_input_start(i, inputs, reader);
     scan.input_empty = start.empty;
     scan.nbsp_columns = start.nbsp_columns;
+    // Not UTF-8: the name is looked for as this summary's code page would
+    // hold it (the thread reading ahead indexes for the UTF-8 name, so this
+    // input is searched without its index).
+    const bool legacy = legacy_club_ && !start.utf8;
+    report.matching = legacy ? &*legacy_club_ : &report.club;
+    const std::uint64_t count_before = report.count;
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
@@ -252,6 +269,9 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
       return exit_failed;
     }
     end_input(scan, report);
+    if (legacy && report.count != count_before)
+      diag_.in_file(std::string(messages::matched_as_legacy) + std::string(legacy_code_page_));
+    report.matching = &report.club;
     if (is_total_line(reader.last_line())) diag_.in_file(messages::looks_like_report);
     diag_.end_file();
     err_.flush();
@@ -313,7 +333,7 @@ report_run::input_start report_run::check_input_start(std::size_t input,
   else if (looks_tab_separated(head)) diag_.in_file(messages::tab_separated_file);
   const bool nbsp = has_nbsp_columns(head);
   if (nbsp) diag_.in_file(messages::nbsp_columns);
-  return {head.empty(), nbsp};
+  return {head.empty(), nbsp, is_valid_utf8(head)};
 }
 
 // Slips of the command line that leave a total of nothing.

@@ -52,7 +52,7 @@ void note_club_field(scanner& scan, club_report& report, std::string_view line,
   // says why, instead of one about the club name on every entry.
   if (scan.nbsp_columns) return;
   // The usual entry (the club name a field of its own) has none.
-  std::optional<std::string_view> field = report.club.field_around(line, match);
+  std::optional<std::string_view> field = report.match().field_around(line, match);
   if (!field) return;
   for (club_field_note& note : scan.club_fields) {
     if (note.field == *field) {
@@ -69,11 +69,11 @@ void note_club_field(scanner& scan, club_report& report, std::string_view line,
 // neither, and the entry would go uncounted in silence.
 [[gnu::cold, gnu::noinline]] void check_name_across_pieces(scanner& scan, club_report& report,
                                                            std::string_view piece) {
-  const std::size_t reach = report.club.name().size() - 1;
+  const std::size_t reach = report.match().name().size() - 1;
   if (scan.piece_tail_line == scan.line && scan.warned_long_line != scan.line) {
     std::string joined = scan.piece_tail;
     joined.append(piece.substr(0, reach));
-    if (report.club.find(joined) != std::string_view::npos) {
+    if (report.match().find(joined) != std::string_view::npos) {
       scan.warned_long_line = scan.line;
       report.diag.at_line(repeated::long_line, scan.line,
                           std::string(messages::club_name_cut) + diagnostics::quote(scan.line_start + "..."));
@@ -92,7 +92,7 @@ void note_club_field(scanner& scan, club_report& report, std::string_view line,
 
 void scan_entry(scanner& scan, club_report& report, std::string_view line) {
   // (A name longer than one read is never found in any line.)
-  if (scan.in_pieces && report.club.name().size() > 1 && report.club.name().size() <= max_line_bytes)
+  if (scan.in_pieces && report.match().name().size() > 1 && report.match().name().size() <= max_line_bytes)
     check_name_across_pieces(scan, report, line);
   if (is_marker_line(line)) {
     flush_pending(scan, report);
@@ -106,7 +106,7 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
       report.out.write(messages::crlf);
     }
     scan.state = scan_state::OPERATORS;
-  } else if (std::size_t match = report.club.find(line); match != std::string_view::npos) {
+  } else if (std::size_t match = report.match().find(line); match != std::string_view::npos) {
     check_whole(scan, report, line);
     add_call(scan.pending, line, scan.line);
     note_club_field(scan, report, line, match);
@@ -201,7 +201,7 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
 }
 
 void scan_input(scanner& scan, club_report& report, line_reader& reader) {
-  const event_texts& entry_lines = report.club.entry_lines();
+  const event_texts& entry_lines = report.match().entry_lines();
   event_texts marker_lines;
   marker_lines.markers = true;
   std::string_view line;

@@ -1,6 +1,10 @@
 #include "reference.h"
 
+#include <optional>
 #include <set>
+#include <string_view>
+
+#include "legacy_encoding.h"
 
 namespace tarnquill::reference {
 
@@ -153,8 +157,11 @@ std::vector<std::string> lines_of(const std::string& input) {
 
 result run(const std::string& club, const std::vector<std::string>& inputs) {
   run_state run;
-  run.club = club;
+  // A summary whose first 4 KiB are not UTF-8 is searched for the club name
+  // as an older code page holds it, when the name has letters outside ASCII.
+  const std::optional<legacy_form> legacy = legacy_club_name(club);
   for (const std::string& input : inputs) {
+    run.club = legacy && !is_valid_utf8(std::string_view(input).substr(0, 4096)) ? legacy->bytes : club;
     for (const std::string& text : lines_of(input)) run.line(text);
     run.end();
   }

@@ -262,6 +262,18 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   check("site, a file chosen twice: named as the same file",
         twice.includes("sample-summary.txt (2): Same file as sample-summary.txt, read and counted again"), twice);
 
+  // Names in any script: a club named in Cyrillic, in a summary named in
+  // Cyrillic and in one saved in Windows-1251, as on the command line.
+  const cyrillic = path.join(root, "tests/e2e/fixtures/Сводка 2026.txt");
+  const ansi = path.join(root, "tests/e2e/fixtures/ansi1251.txt");
+  await page.click('#file-list li:nth-child(1) button.remove');
+  await page.click('#file-list li:nth-child(1) button.remove');
+  await choose(page, [cyrillic, ansi]);
+  await setClub(page, "Клуб Нортфилд");
+  await compare("site, names in Cyrillic", page, downloads, [cyrillic, ansi], "Клуб Нортфилд");
+  await setClub(page, club);
+  await runAndWait(page);
+
   // Remembered for the next visit.
   check("site: club name remembered",
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
