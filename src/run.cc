@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <span>
@@ -76,6 +75,14 @@ class report_run {
   std::optional<club_matcher> legacy_club_;
   std::string_view legacy_code_page_;
 };
+
+// A file name relative to the current folder: not rooted ("/", "\\") and,
+// for Windows, with no drive ("C:\\" or "C:").
+bool is_relative_name(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  return !(name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
+}
 
 bool is_report_option(const std::string& arg) { return arg == "-o" || arg == "/o" || arg == "/O"; }
 
@@ -221,7 +228,7 @@ void report_run::finish(int status) {
   // A name relative to the folder the run started in says little to someone
   // who started the tool from a shortcut or a batch file: where the report
   // went. Said only once it is there.
-  if (report_file_ && !std::filesystem::path(output_name_).has_root_directory()) {
+  if (report_file_ && is_relative_name(output_name_)) {
     if (std::string full = env_.full_path(output_name_); full != output_name_)
       diag_.on_command_line(std::string(messages::report_is) + full);
   }

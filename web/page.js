@@ -126,7 +126,9 @@
   }
 
   function reportName() {
-    const safe = club.value.replace(/[^A-Za-z0-9._ -]+/g, "_").trim() || "club";
+    // The club's name in any script; only what no file name may hold (on
+    // any system) becomes "_".
+    const safe = club.value.replace(/[\u0000-\u001f\u007f\\/:*?"<>|]+/g, "_").trim() || "club";
     return safe + " report.txt";
   }
 

@@ -169,7 +169,7 @@ async function compare(what, page, downloads, inputs, runClub = club, start = un
         afterBanner(messages) === expected.messages,
         JSON.stringify(afterBanner(messages)) + "\n  expected " + JSON.stringify(expected.messages));
   const total = await page.$eval("#total", (e) => e.textContent);
-  const line = expected.report.toString("latin1").trim().split("\r\n").pop();
+  const line = expected.report.toString("utf8").trim().split("\r\n").pop();
   check(`${what}: total shown`, total === line, `${total} / ${line}`);
   return expected;
 }
