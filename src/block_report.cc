@@ -66,20 +66,17 @@ struct score_shape {
 };
 
 // The column more than half of `columns` share (two at least); none when
-// there is no such column.
-std::size_t most_common(std::vector<std::size_t> columns) {
-  std::sort(columns.begin(), columns.end());
-  std::size_t best = score_shape::none, best_count = 1;
-  for (std::size_t i = 0; i < columns.size();) {
-    std::size_t j = i;
-    while (j < columns.size() && columns[j] == columns[i]) ++j;
-    if (j - i > best_count) {
-      best = columns[i];
-      best_count = j - i;
-    }
-    i = j;
+// there is no such column. Only a column held by more than half can be the
+// one left standing when each differing pair cancels out (a majority vote).
+std::size_t most_common(const std::vector<std::size_t>& columns) {
+  std::size_t candidate = score_shape::none, lead = 0;
+  for (std::size_t column : columns) {
+    if (lead == 0) candidate = column;
+    if (column == candidate) ++lead;
+    else --lead;
   }
-  return best_count * 2 > columns.size() ? best : score_shape::none;
+  const auto held = static_cast<std::size_t>(std::count(columns.begin(), columns.end(), candidate));
+  return held >= 2 && held * 2 > columns.size() ? candidate : score_shape::none;
 }
 
 // The block's entries out of line with the others, named with the score

@@ -307,8 +307,10 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 {
   const single = path.join(web, "tarnquill.html");
   // Both builds of the module, base64 inside one page: a budget that new
-  // code must earn (the warnings about likely miscounts took it past 200 KB).
-  check("single file: below 240 KB", fs.statSync(single).size < 240 * 1024, `${fs.statSync(single).size} bytes`);
+  // code must earn (the warnings about likely miscounts took it past 200 KB,
+  // the club name in older code pages and the command line's hints past
+  // 240 KB: each KB of code is nearly three in the page).
+  check("single file: below 260 KB", fs.statSync(single).size < 260 * 1024, `${fs.statSync(single).size} bytes`);
   const { page, downloads, requests } = await openPage("file://" + single);
   await setClub(page, club);
   await choose(page, [sample, second]);
