@@ -13,6 +13,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>  // RENAME_EXCHANGE
+#include <sys/syscall.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
@@ -83,6 +87,18 @@ bool after_close(const replacement& r) {
     ::unlink(r.temp.c_str());
     return true;
   }
+#ifdef __linux__
+  // Renamed over an old report, ext4 writes the new one out to disk there
+  // and then (tens of milliseconds for a large report, so that a crash
+  // cannot leave it empty); exchanged with it, it is written out as any
+  // new file is, as the report always was. The old report, under the new
+  // file's name, goes.
+  if (r.existed && ::syscall(SYS_renameat2, AT_FDCWD, r.temp.c_str(), AT_FDCWD, r.target.c_str(),
+                             RENAME_EXCHANGE) == 0) {
+    ::unlink(r.temp.c_str());
+    return true;
+  }
+#endif
   return ::rename(r.temp.c_str(), r.target.c_str()) == 0;
 }
 
