@@ -118,7 +118,10 @@ std::size_t most_common(const std::vector<std::size_t>& columns) {
     std::string_view head = messages::score_out_of_line;
     std::optional<std::string_view> meant;
     if (!small && block_grouped) meant = number_left_of(entry, word, true);
-    if (!meant && common_start != score_shape::none && common_end != score_shape::none) {
+    // Right-aligned scores of several widths share only their end,
+    // left-aligned ones only their start: out of line is away from each
+    // edge most of the block's scores share.
+    if (!meant && (common_start != score_shape::none || common_end != score_shape::none)) {
       auto start = static_cast<std::size_t>(word.data() - entry.data());
       if (start != common_start && start + word.size() != common_end) {
         meant = number_left_of(entry, word, false);

@@ -105,13 +105,46 @@ club_matcher::club_matcher(std::string_view name, club_match how) : name_(name),
   loose_lines_ = loose;
 }
 
+namespace {
+
+// The longest run of bytes `a` and `b` share: "Club Radio Qu" of the two
+// forms of "Club Radio Québec".
+std::string longest_shared(std::string_view a, std::string_view b) {
+  std::size_t best = 0, best_end = 0;
+  std::vector<std::size_t> before(b.size() + 1), row(b.size() + 1);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      row[j] = a[i - 1] == b[j - 1] ? before[j - 1] + 1 : 0;
+      if (row[j] > best) {
+        best = row[j];
+        best_end = i;
+      }
+    }
+    std::swap(before, row);
+  }
+  return std::string(a.substr(best_end - best, best));
+}
+
+}  // namespace
+
+club_matcher::club_matcher(std::string_view name, std::string_view other, club_match how)
+    : club_matcher(name, how) {
+  other_ = other;
+  // With nothing shared, every line with a space (every entry) is looked at.
+  anchor_ = longest_shared(name_, other_);
+  if (anchor_.empty()) anchor_ = " ";
+  entry_lines_.texts[0] = anchor_.data();
+  entry_lines_.sizes[0] = anchor_.size();
+}
+
 std::optional<std::string_view> club_matcher::longer_field(std::string_view entry,
                                                            std::size_t first) const {
   if (name_.empty()) return std::nullopt;
   std::optional<std::string_view> around;
-  for (std::size_t at = first; at != std::string_view::npos; at = find_bytes(entry, at + 1)) {
-    std::size_t begin = at, end = at + name_.size();
-    if (is_field(entry, begin, name_.size())) return std::nullopt;
+  for (std::size_t at = first; at != std::string_view::npos; at = find_form(entry, at + 1)) {
+    const std::size_t size = size_at(entry, at);
+    std::size_t begin = at, end = at + size;
+    if (is_field(entry, begin, size)) return std::nullopt;
     while (!field_starts_at(entry, begin)) --begin;
     while (!field_ends_at(entry, end)) ++end;
     if (!around) around = entry.substr(begin, end - begin);

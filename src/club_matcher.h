@@ -8,6 +8,7 @@
 // that changes how a club name matches belongs here and nowhere else.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ enum class club_match {
 class club_matcher {
  public:
   explicit club_matcher(std::string_view name, club_match how = club_match::anywhere);
+  // The name, and the same name in other bytes (in an older code page):
+  // either is the club's. The block search then stops at the lines that
+  // hold the longest run of bytes the two share.
+  club_matcher(std::string_view name, std::string_view other, club_match how);
   // It hands out searches that point into its own bytes.
   club_matcher(const club_matcher&) = delete;
   club_matcher& operator=(const club_matcher&) = delete;
@@ -62,10 +67,14 @@ class club_matcher {
   // entries hold it, or npos. An empty name is in every line. Inline: the
   // scanner asks it of every entry line it is handed.
   std::size_t find(std::string_view line, std::size_t from = 0) const {
-    std::size_t at = find_bytes(line, from);
+    std::size_t at = find_form(line, from);
     if (how_ == club_match::whole_field)
-      while (at != std::string_view::npos && !is_field(line, at, name_.size())) at = find_bytes(line, at + 1);
+      while (at != std::string_view::npos && !is_field(line, at, size_at(line, at))) at = find_form(line, at + 1);
     return at;
+  }
+  // True when the name found at `at` is in its other bytes.
+  bool other_at(std::string_view line, std::size_t at) const {
+    return !other_.empty() && line.compare(at, name_.size(), name_) != 0;
   }
 
   // The block search for the lines among entries that may matter: the
@@ -79,7 +88,7 @@ class club_matcher {
   // Club", "W1SMC" for "SMC". Nothing when one place is the whole field,
   // or when `first` is npos (the name is not there).
   std::optional<std::string_view> field_around(std::string_view entry, std::size_t first) const {
-    if (first == std::string_view::npos || is_field(entry, first, name_.size()))
+    if (first == std::string_view::npos || is_field(entry, first, size_at(entry, first)))
       return std::nullopt;  // the usual entry: the name a field of its own
     return longer_field(entry, first);
   }
@@ -100,14 +109,26 @@ class club_matcher {
   const std::optional<event_texts>& loose_lines() const { return loose_lines_; }
 
  private:
-  // Where the name's bytes first are in `line`, at or after `from`.
-  std::size_t find_bytes(std::string_view line, std::size_t from) const {
+  // Where `text` first is in `line`, at or after `from`.
+  static std::size_t find_bytes(std::string_view line, std::size_t from, std::string_view text) {
     if (from > line.size()) return std::string_view::npos;
-    const char* at = find_text(line.data() + from, line.data() + line.size(), name_);
+    const char* at = find_text(line.data() + from, line.data() + line.size(), text);
     return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(at - line.data());
+  }
+  // Where the name, in either of its forms, first is.
+  std::size_t find_form(std::string_view line, std::size_t from) const {
+    const std::size_t at = find_bytes(line, from, name_);
+    if (other_.empty()) return at;
+    return std::min(at, find_bytes(line, from, other_));
+  }
+  // The size of the name's form found at `at`.
+  std::size_t size_at(std::string_view line, std::size_t at) const {
+    return other_at(line, at) ? other_.size() : name_.size();
   }
 
   std::string name_;
+  std::string other_;   // the name in an older code page, or nothing
+  std::string anchor_;  // the longest run of bytes the two forms share
   club_match how_;
   std::string letters_;  // the name without blanks, in lower case
   char rare_[2] = {0, 0};  // the rarest letter, in both cases

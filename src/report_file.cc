@@ -1,6 +1,7 @@
 #include "report_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -36,42 +37,64 @@ std::string folder_of(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-#ifndef _WIN32
-std::string base_of(const std::string& name) { return name.substr(folder_of(name).size()); }
-#endif
-
 // What the new file does when the run is over: take the report's place, or
 // go away.
 struct replacement {
   std::string temp;    // the new file, beside the report
   std::string target;  // the report file it replaces
   bool existed = false;
+  // The report file itself was written into (a copy that failed half-way
+  // leaves it neither old nor new).
+  bool touched = false;
 #ifndef _WIN32
   struct stat old {};  // the report file's mode, owner and links, if it existed
   mode_t new_mode = 0666;
-  bool copied = false;  // copied into the report file, which has other names
 #endif
 };
 
 #ifndef _WIN32
-// Copies the new file's bytes into the report file itself, for a report
-// file with several names.
-bool copy_into(std::FILE* from, const std::string& target) {
-  if (std::fseek(from, 0, SEEK_SET) != 0) return false;
-  std::FILE* to = std::fopen(target.c_str(), "wb");
-  if (to == nullptr) return false;
+// The new file, while there is one: a run stopped by a signal removes it.
+std::string pending_temp;
+
+extern "C" void remove_pending_temp(int signal) {
+  if (!pending_temp.empty()) ::unlink(pending_temp.c_str());
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void watch_signals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (std::signal(signal, remove_pending_temp) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
+
+// Copies the new file's bytes into the report file itself, not emptying it
+// first and cutting it to length once all are there: for a report file with
+// several names, or one that cannot be replaced (a file of another user in
+// a shared folder, a file mounted on its own).
+bool copy_into(replacement& r) {
+  std::FILE* from = std::fopen(r.temp.c_str(), "rb");
+  if (from == nullptr) return false;
+  std::FILE* to = std::fopen(r.target.c_str(), "r+b");
+  if (to == nullptr) {
+    std::fclose(from);
+    return false;
+  }
+  r.touched = true;
   std::string buffer(64 * 1024, '\0');
   bool ok = true;
-  for (std::size_t got; ok && (got = std::fread(buffer.data(), 1, buffer.size(), from)) != 0;)
+  off_t size = 0;
+  for (std::size_t got; ok && (got = std::fread(buffer.data(), 1, buffer.size(), from)) != 0;) {
     ok = std::fwrite(buffer.data(), 1, got, to) == got;
-  ok = std::ferror(from) == 0 && ok;
+    size += static_cast<off_t>(got);
+  }
+  ok = std::ferror(from) == 0 && ok && std::fflush(to) == 0 && ::ftruncate(::fileno(to), size) == 0;
+  std::fclose(from);
   return std::fclose(to) == 0 && ok;
 }
 
 // The new file made ready to take the report's place while it is open.
 bool before_close(std::FILE* file, replacement& r) {
   if (std::fflush(file) != 0 || std::ferror(file) != 0) return false;
-  if (r.existed && r.old.st_nlink > 1) return r.copied = copy_into(file, r.target);
   const int fd = ::fileno(file);
   if (!r.existed) return ::fchmod(fd, r.new_mode) == 0;
   // Owner first: changing it may clear the set-ID bits the mode sets. Only
@@ -82,11 +105,8 @@ bool before_close(std::FILE* file, replacement& r) {
   return ::fchmod(fd, r.old.st_mode & 07777) == 0;
 }
 
-bool after_close(const replacement& r) {
-  if (r.copied) {
-    ::unlink(r.temp.c_str());
-    return true;
-  }
+bool after_close(replacement& r) {
+  if (r.existed && r.old.st_nlink > 1) return copy_into(r) && ::unlink(r.temp.c_str()) == 0;
 #ifdef __linux__
   // Renamed over an old report, ext4 writes the new one out to disk there
   // and then (tens of milliseconds for a large report, so that a crash
@@ -99,24 +119,39 @@ bool after_close(const replacement& r) {
     return true;
   }
 #endif
-  return ::rename(r.temp.c_str(), r.target.c_str()) == 0;
+  if (::rename(r.temp.c_str(), r.target.c_str()) == 0) return true;
+  const int why = errno;
+  if (r.existed && (why == EPERM || why == EACCES || why == EBUSY || why == EXDEV))
+    return copy_into(r) && ::unlink(r.temp.c_str()) == 0;
+  return false;
 }
 
 void discard(const replacement& r) { ::unlink(r.temp.c_str()); }
+
+// The run is over: nothing for a signal to remove.
+void settled() { pending_temp.clear(); }
 #else
 bool before_close(std::FILE* file, replacement&) { return std::fflush(file) == 0 && std::ferror(file) == 0; }
 
 // ReplaceFile keeps the report file's attributes, security and creation
 // time; where it cannot (Wine, some network drives), or for a report made
 // new, the new file is moved into place. Windows moves only a closed file.
-bool after_close(const replacement& r) {
+bool after_close(replacement& r) {
   if (r.existed && ReplaceFileA(r.target.c_str(), r.temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                 nullptr, nullptr) != 0)
     return true;
-  return MoveFileExA(r.temp.c_str(), r.target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (MoveFileExA(r.temp.c_str(), r.target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+  // A ReplaceFile that failed half-way may have removed the old report:
+  // the new one, kept where it was written, is then all there is.
+  if (r.existed && GetFileAttributesA(r.target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    r.touched = true;
+    r.temp.clear();
+  }
+  return false;
 }
 
 void discard(const replacement& r) { DeleteFileA(r.temp.c_str()); }
+void settled() {}
 #endif
 
 // The report's bytes, written to the new file.
@@ -141,6 +176,7 @@ class replacing_sink final : public byte_sink {
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
     done_ = ok && after_close(r_);
+    if (done_) settled();
     if (!done_) failed_ = true;
     return done_;
   }
@@ -153,7 +189,8 @@ class replacing_sink final : public byte_sink {
     if (done_) return false;
     if (!r_.temp.empty()) discard(r_);
     r_.temp.clear();
-    return r_.existed;
+    settled();
+    return r_.existed && !r_.touched;
   }
 
  private:
@@ -186,16 +223,21 @@ int open_again(const std::string& name, const struct stat& opened) {
 
 // Names of the system's devices and of a process's own descriptors
 // (/dev/stdout, /proc/self/fd/1): written directly.
-bool names_a_device(const std::string& name) {
-  return name.starts_with("/dev/") || name.starts_with("/proc/");
+// Names of a process's own descriptors (/dev/stdout, /dev/fd/3,
+// /proc/self/fd/1): what the shell opened, redirected with ">>" to a log,
+// say, is added to and never emptied or replaced.
+bool names_a_descriptor(const std::string& name) {
+  return name == "/dev/stdout" || name == "/dev/stderr" || name.starts_with("/dev/fd/") ||
+         name.starts_with("/proc/");
 }
 
 // The report file written directly, as a pipe or a device is: opened
 // without emptying it, and a regular file that holds something is emptied
-// while the inputs are read (file_sink::empty_meanwhile). Binary mode: the
-// report's lines carry their own CR LF.
-std::unique_ptr<byte_sink> open_directly(const std::string& name, open_error& error) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+// while the inputs are read (file_sink::empty_meanwhile), or, for a
+// descriptor's name, added to. Binary mode: the report's lines carry their
+// own CR LF.
+std::unique_ptr<byte_sink> open_directly(const std::string& name, open_error& error, bool add_to = false) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (add_to ? O_APPEND : 0), 0666);
   if (fd < 0) {
     error = {errno};
     return nullptr;
@@ -208,7 +250,7 @@ std::unique_ptr<byte_sink> open_directly(const std::string& name, open_error& er
   }
   auto sink = std::make_unique<file_sink>(file, true);
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (!add_to && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     sink->empty_meanwhile(open_again(name, info));
   return sink;
 }
@@ -218,8 +260,17 @@ std::unique_ptr<byte_sink> open_directly(const std::string& name, open_error& er
 
 std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error& error) {
   replacement r;
+  // No file has an empty name (a batch file's empty variable).
+  if (name.empty()) {
+#ifdef _WIN32
+    error = {ERROR_FILE_NOT_FOUND, true};
+#else
+    error = {ENOENT};
+#endif
+    return nullptr;
+  }
 #ifndef _WIN32
-  if (names_a_device(name)) return open_directly(name, error);
+  if (names_a_descriptor(name)) return open_directly(name, error, true);
   if (::stat(name.c_str(), &r.old) == 0) {
     if (!S_ISREG(r.old.st_mode)) {
       if (S_ISDIR(r.old.st_mode)) {
@@ -255,7 +306,9 @@ std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error&
     ::umask(mask);
     r.new_mode = 0666 & ~mask;
   }
-  r.temp = folder_of(r.target) + "." + base_of(r.target) + ".tarnquill-XXXXXX";
+  // Short, whatever the report's name: a name near the system's limit
+  // leaves no room for more.
+  r.temp = folder_of(r.target) + ".tarnquill-XXXXXX";
   int fd = ::mkostemp(r.temp.data(), O_CLOEXEC);
   if (fd < 0) {
     const int why = errno;
@@ -272,6 +325,8 @@ std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error&
     ::unlink(r.temp.c_str());
     return nullptr;
   }
+  pending_temp = r.temp;
+  watch_signals();
   return std::make_unique<replacing_sink>(file, std::move(r));
 #else
   const DWORD attributes = GetFileAttributesA(name.c_str());
@@ -288,7 +343,8 @@ std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error&
   r.target = name;
   // The report file must be one the run may write, and no other program
   // may hold it open (a spreadsheet showing it does).
-  HANDLE probe = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  // (DELETE: replacing it at the end needs that too.)
+  HANDLE probe = CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     error = {static_cast<int>(GetLastError()), true};
@@ -307,7 +363,9 @@ std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error&
   }
   // The probe made an empty report file where there was none: the new
   // file replaces it, and a failed run removes it.
+  // "C:" alone is the drive's current folder, which "C:." names.
   std::string folder = folder_of(name);
+  if (!folder.empty() && folder.back() == ':') folder += '.';
   char temp[MAX_PATH + 1];
   if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "tq", 0, temp) == 0) {
     error = {static_cast<int>(GetLastError()), true};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <span>
@@ -49,7 +50,8 @@ class report_run {
   struct input_start {
     bool empty = false;
     bool nbsp_columns = false;
-    bool utf8 = true;  // its first bytes break no rule of UTF-8
+    bool utf8 = true;   // its first bytes break no rule of UTF-8
+    bool ascii = true;  // and are all ASCII
   };
   input_start check_input_start(std::size_t input, std::span<const std::string> inputs,
                                 line_reader& reader);
@@ -71,6 +73,11 @@ class report_run {
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
   bool strict_ = false;  // --strict: a warning ends the run with exit_warned
+  // What the closing lines say, once the report is closed.
+  std::string club_name_;
+  std::uint64_t total_ = 0;
+  std::uint64_t count_ = 0;
+  bool reported_ = false;  // the run got as far as the total
   // The club name in an older code page, when it has letters outside ASCII.
   std::optional<club_matcher> legacy_club_;
   std::string_view legacy_code_page_;
@@ -204,7 +211,7 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   // page holds it.
   if (std::optional<legacy_form> legacy = legacy_club_name(club.name())) {
     legacy_code_page_ = legacy->code_page;
-    legacy_club_.emplace(legacy->bytes, how);
+    legacy_club_.emplace(club.name(), legacy->bytes, how);
   }
   if (club.empty()) diag_.on_command_line(messages::empty_club);
   // Said once, rather than a "found inside" line for each field it lands in.
@@ -213,18 +220,25 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   check_command_line(inputs, report);
 
   print_club_score(*out_, club.name(), report.total);
-  if (report_file_) print_club_score(err_, club.name(), report.total);
-  err_.write(messages::wrote_head);
-  err_.write(std::to_string(report.count));
-  err_.write(" ");
-  err_.write(club.name());
-  err_.write(messages::wrote_scores_to);
-  err_.write(output_name_);
-  err_.write(messages::crlf);
+  // The total again and the closing line wait for the report to be closed
+  // (finish()): "Wrote" is said only of a report that was written.
+  club_name_ = club.name();
+  total_ = report.total;
+  count_ = report.count;
+  reported_ = true;
   return strict_ && diag_.warnings() != 0 ? exit_warned : exit_ok;
 }
 
 void report_run::finish(int status) {
+  if (!reported_) return;  // the help, the version
+  if (report_file_) print_club_score(err_, club_name_, total_);
+  err_.write(messages::wrote_head);
+  err_.write(std::to_string(count_));
+  err_.write(" ");
+  err_.write(club_name_);
+  err_.write(messages::wrote_scores_to);
+  err_.write(output_name_);
+  err_.write(messages::crlf);
   // A name relative to the folder the run started in says little to someone
   // who started the tool from a shortcut or a batch file: where the report
   // went. Said only once it is there.
@@ -263,12 +277,13 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     const input_start start = check_input_start(i, inputs, reader);
     scan.input_empty = start.empty;
     scan.nbsp_columns = start.nbsp_columns;
-    // Not UTF-8: the name is looked for as this summary's code page would
-    // hold it (the thread reading ahead indexes for the UTF-8 name, so this
-    // input is searched without its index).
-    const bool legacy = legacy_club_ && !start.utf8;
+    // Not known to be UTF-8 (not UTF-8, or ASCII as far as its first bytes
+    // go): the name is looked for as given and as an older code page would
+    // hold it (the thread reading ahead indexes for the name as given, so
+    // such an input is searched without its index).
+    const bool legacy = legacy_club_ && (!start.utf8 || start.ascii);
     report.matching = legacy ? &*legacy_club_ : &report.club;
-    const std::uint64_t count_before = report.count;
+    scan.other_form_entries = 0;
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
@@ -276,7 +291,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
       return exit_failed;
     }
     end_input(scan, report);
-    if (legacy && report.count != count_before)
+    if (scan.other_form_entries != 0)
       diag_.in_file(std::string(messages::matched_as_legacy) + std::string(legacy_code_page_));
     report.matching = &report.club;
     if (is_total_line(reader.last_line())) diag_.in_file(messages::looks_like_report);
@@ -340,7 +355,8 @@ report_run::input_start report_run::check_input_start(std::size_t input,
   else if (looks_tab_separated(head)) diag_.in_file(messages::tab_separated_file);
   const bool nbsp = has_nbsp_columns(head);
   if (nbsp) diag_.in_file(messages::nbsp_columns);
-  return {head.empty(), nbsp, is_valid_utf8(head)};
+  const bool ascii = std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return {head.empty(), nbsp, is_valid_utf8(head), ascii};
 }
 
 // Slips of the command line that leave a total of nothing.

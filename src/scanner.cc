@@ -109,6 +109,7 @@ void scan_entry(scanner& scan, club_report& report, std::string_view line) {
   } else if (std::size_t match = report.match().find(line); match != std::string_view::npos) {
     check_whole(scan, report, line);
     add_call(scan.pending, line, scan.line);
+    if (report.match().other_at(line, match)) ++scan.other_form_entries;
     note_club_field(scan, report, line, match);
   }
 }

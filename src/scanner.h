@@ -36,6 +36,9 @@ struct scanner {
   bool later_input = false;  // the first input has ended: no more preamble
   category_block block;      // the block being read
   call_list pending;         // the club's entries of the current block
+  // Entries of this input that held the club name in its other bytes (an
+  // older code page's).
+  std::size_t other_form_entries = 0;
   callsign_set callsigns;    // the club's multi-operator callsigns, this input,
                              // marked seen when their operator line comes
 

@@ -204,6 +204,35 @@ check "report on a FIFO: the report" cmp -s from-file.txt from-fifo.txt
 tool "Alpha Club" -o /dev/stdout piped.txt >from-stdout.txt 2>/dev/null
 check "report on /dev/stdout: status 0" test $? -eq 0
 check "report on /dev/stdout: the report" cmp -s from-file.txt from-stdout.txt
+# Names the replacing must not trip over: an empty one (a batch file's
+# empty variable) fails at once; one near the system's limit of 255 bytes
+# works; /dev/stdout redirected with ">>" is added to, never emptied.
+tool "Alpha Club" -o "" piped.txt 2>err
+check "empty report name: status 1" test $? -eq 1
+check "empty report name: refused at once" test "$(grep -c '^Wrote' err)" -eq 0
+check "empty report name: no new file left" no_leftovers
+long=$(printf 'r%.0s' {1..245}).txt
+tool "Alpha Club" -o "$long" piped.txt 2>/dev/null
+check "report name of 249 bytes: written" cmp -s from-file.txt "$long"
+tool "Alpha Club" -o "$long" piped.txt 2>/dev/null
+check "report name of 249 bytes: replaced" cmp -s from-file.txt "$long"
+printf 'earlier lines of a log\n' >log.txt
+cp log.txt want
+cat from-file.txt >>want
+tool "Alpha Club" -o /dev/stdout piped.txt >>log.txt 2>/dev/null
+check "report on /dev/stdout added to a log: the log kept" cmp -s want log.txt
+# A run stopped by a signal leaves the report as it was, and no new file.
+cp old-report.txt stale.txt
+mkfifo slow.fifo
+"$exe" "Alpha Club" -o stale.txt slow.fifo 2>/dev/null &
+stopped=$!
+sleep 0.5
+kill -TERM "$stopped"
+wait "$stopped"
+check "stopped by a signal: the report kept" cmp -s old-report.txt stale.txt
+check "stopped by a signal: no new file left" no_leftovers
+rm -f slow.fifo
+
 # Why a report file cannot be opened.
 tool "Alpha Club" -o no-such-folder/report.txt piped.txt 2>err
 check "report in a missing folder: status 1" test $? -eq 1

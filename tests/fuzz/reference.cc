@@ -1,5 +1,6 @@
 #include "reference.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -30,6 +31,7 @@ bool title(const std::string& line) {
 
 struct run_state {
   std::string club, marker, heading, category, report, warnings;
+  std::string other;  // the club name in an older code page, for this input
   std::uint64_t total = 0, count = 0;
   std::vector<std::string> pending;
   std::set<std::string> calls;
@@ -115,7 +117,7 @@ struct run_state {
           flush();
           if (!calls.empty()) report += text + "\r\n\r\n";
           now = state::operators;
-        } else if (has(text, club)) {
+        } else if (has(text, club) || (!other.empty() && has(text, other))) {
           pending.push_back(text);
         }
         break;
@@ -157,11 +159,15 @@ std::vector<std::string> lines_of(const std::string& input) {
 
 result run(const std::string& club, const std::vector<std::string>& inputs) {
   run_state run;
-  // A summary whose first 4 KiB are not UTF-8 is searched for the club name
-  // as an older code page holds it, when the name has letters outside ASCII.
+  // A summary whose first 4 KiB are not UTF-8, or all ASCII, is searched
+  // for the club name as given and as an older code page holds it, when the
+  // name has letters outside ASCII.
   const std::optional<legacy_form> legacy = legacy_club_name(club);
+  run.club = club;
   for (const std::string& input : inputs) {
-    run.club = legacy && !is_valid_utf8(std::string_view(input).substr(0, 4096)) ? legacy->bytes : club;
+    const std::string_view head = std::string_view(input).substr(0, 4096);
+    const bool ascii = std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    run.other = legacy && (ascii || !is_valid_utf8(head)) ? legacy->bytes : std::string();
     for (const std::string& text : lines_of(input)) run.line(text);
     run.end();
   }
