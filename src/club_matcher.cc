@@ -129,10 +129,10 @@ std::string longest_shared(std::string_view a, std::string_view b) {
 
 club_matcher::club_matcher(std::string_view name, std::string_view other, club_match how)
     : club_matcher(name, how) {
-  other_ = other;
+  other_.assign(other.data(), other.size());
   // With nothing shared, every line with a space (every entry) is looked at.
-  anchor_ = longest_shared(name_, other_);
-  if (anchor_.empty()) anchor_ = " ";
+  std::string shared = longest_shared(name_, other_);
+  anchor_ = shared.empty() ? std::string(1, ' ') : std::move(shared);
   entry_lines_.texts[0] = anchor_.data();
   entry_lines_.sizes[0] = anchor_.size();
 }
