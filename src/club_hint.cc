@@ -133,9 +133,7 @@ void suggest_club_name(run_env& env, std::span<const std::string> inputs,
   // nothing to say.
   auto read_all = [&](const event_texts* search, auto&& found) {
     for (const std::string& name : inputs) {
-      // A pipe was read once and holds nothing more; a named one would keep
-      // the run waiting for a writer.
-      if (!env.opens_promptly(name)) continue;
+      if (!env.reads_again(name)) continue;
       std::unique_ptr<byte_source> source = env.open_input(name);
       if (!source) continue;
       reader.start(std::move(source));

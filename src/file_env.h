@@ -77,6 +77,7 @@ class file_env final : public run_env {
   byte_sink& standard_error() override { return stderr_; }
   std::string file_identity(const std::string& name) override;
   bool opens_promptly(const std::string& name) override;
+  bool reads_again(const std::string& name) override { return opens_promptly(name); }
   bool is_directory(const std::string& name) override;
   std::string open_failure(const std::string& name, bool report) override;
   std::string full_path(const std::string& name) override;

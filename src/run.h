@@ -34,6 +34,9 @@ class run_env {
   // the run may open an input before its turn; a pipe's opening can wait
   // for a writer.
   virtual bool opens_promptly(const std::string& /*name*/) { return false; }
+  // True when the input `name` can be read a second time: not a pipe, whose
+  // bytes were read once (and a named one would wait for a writer).
+  virtual bool reads_again(const std::string& /*name*/) { return true; }
   // True when `name` is a directory: given as an input, it is named as one
   // after the fixed error line.
   virtual bool is_directory(const std::string& /*name*/) { return false; }

@@ -233,6 +233,15 @@ check "stopped by a signal: the report kept" cmp -s old-report.txt stale.txt
 check "stopped by a signal: no new file left" no_leftovers
 rm -f slow.fifo
 
+# A club that matches nothing in a named pipe: the look for a name like it
+# reads only what can be read again, and the run ends.
+mkfifo feed.fifo
+cat piped.txt >feed.fifo &
+timeout 60 "$exe" "Zeta Nowhere" feed.fifo >/dev/null 2>&1
+check "no match in a named pipe: the run ends" test $? -eq 0
+wait
+rm -f feed.fifo
+
 # Why a report file cannot be opened.
 tool "Alpha Club" -o no-such-folder/report.txt piped.txt 2>err
 check "report in a missing folder: status 1" test $? -eq 1
