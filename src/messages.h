@@ -161,7 +161,7 @@ inline constexpr std::string_view report_is_folder = "A folder, not a file: give
 inline constexpr std::string_view read_only_disk = "On a read-only disk";
 inline constexpr std::string_view disk_full = "The disk is full";
 inline constexpr std::string_view report_kept =
-    ": Left as it was before this run: the report file was not replaced\n";
+    "Left as it was before this run: the report file was not replaced";
 inline constexpr std::string_view report_option_first =
     "-o comes after the club name: tarnquill \"Club\" -o REPORT SUMMARY...";
 inline constexpr std::string_view slash_o = "Options begin with \"-\": write -o, not /o";

@@ -223,6 +223,18 @@ int open_again(const std::string& name, const struct stat& opened) {
 
 // Names of the system's devices and of a process's own descriptors
 // (/dev/stdout, /proc/self/fd/1): written directly.
+// A stream over the descriptor `fd` just opened; nothing, with the reason
+// in `error`, when the opening failed (`fd` < 0) or the stream cannot be
+// had (`fd` is then closed).
+std::FILE* stream_of(int fd, open_error& error) {
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = {errno};
+    if (fd >= 0) ::close(fd);
+  }
+  return file;
+}
+
 // Names of a process's own descriptors (/dev/stdout, /dev/fd/3,
 // /proc/self/fd/1): what the shell opened, redirected with ">>" to a log,
 // say, is added to and never emptied or replaced.
@@ -238,16 +250,8 @@ bool names_a_descriptor(const std::string& name) {
 // own CR LF.
 std::unique_ptr<byte_sink> open_directly(const std::string& name, open_error& error, bool add_to = false) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (add_to ? O_APPEND : 0), 0666);
-  if (fd < 0) {
-    error = {errno};
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    error = {errno};
-    ::close(fd);
-    return nullptr;
-  }
+  std::FILE* file = stream_of(fd, error);
+  if (file == nullptr) return nullptr;
   auto sink = std::make_unique<file_sink>(file, true);
   struct stat info {};
   if (!add_to && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
@@ -310,19 +314,13 @@ std::unique_ptr<byte_sink> open_report_file(const std::string& name, open_error&
   // leaves no room for more.
   r.temp = folder_of(r.target) + ".tarnquill-XXXXXX";
   int fd = ::mkostemp(r.temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int why = errno;
-    // A report file the run may write in a folder it may not: written in
-    // place, as there is no other way.
-    if (r.existed && (why == EACCES || why == EPERM || why == EROFS)) return open_directly(name, error);
-    error = {why};
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "wb");
+  // A report file the run may write in a folder it may not: written in
+  // place, as there is no other way.
+  if (fd < 0 && r.existed && (errno == EACCES || errno == EPERM || errno == EROFS))
+    return open_directly(name, error);
+  std::FILE* file = stream_of(fd, error);
   if (file == nullptr) {
-    error = {errno};
-    ::close(fd);
-    ::unlink(r.temp.c_str());
+    if (fd >= 0) ::unlink(r.temp.c_str());
     return nullptr;
   }
   pending_temp = r.temp;

@@ -33,9 +33,11 @@ class report_run {
   bool close_report();
   // The last lines of a complete run, its report closed.
   void finish(int status);
-  // Ends the report of a run that failed; true when a report file was
-  // left as it was before the run.
-  bool abandon_report() { return out_ && out_->abandon(); }
+  // Ends the report of a run that failed, and says so when a report file
+  // was left as it was before the run.
+  void abandon_report() {
+    if (out_ && out_->abandon()) diag_.in_file(output_name_, messages::report_kept);
+  }
   const std::string& output_name() const { return output_name_; }
 
  private:
@@ -377,7 +379,7 @@ void report_run::check_command_line(std::span<const std::string> inputs,
 void report_run::hint_command_line(std::span<const std::string> inputs, std::size_t failed,
                                    const std::string& club) {
   const std::string& name = inputs[failed];
-  if (name == "/o" || name == "/O") {
+  if (name != "-o" && is_report_option(name)) {
     diag_.on_command_line(messages::slash_o);
     return;
   }
@@ -426,10 +428,7 @@ int run(const std::vector<std::string>& args, run_env& env) {
     status = exit_failed;
   }
   if (status != exit_failed) run.finish(status);
-  if (status == exit_failed && run.abandon_report()) {
-    err.write(run.output_name());
-    err.write(messages::report_kept);
-  }
+  if (status == exit_failed) run.abandon_report();
   err.finish();
   return status;
 }
