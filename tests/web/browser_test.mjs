@@ -1,25 +1,29 @@
-// The web page in a real browser (Debian's chromium, headless), against the
-// command line: the same report to the byte, the same messages, the total,
-// reordering, unreadable and binary inputs, the whole-club-field option,
-// the build for browsers without WebAssembly vectors, the single file opened
-// from disk, the keyboard alone, and no request leaving the page once it
-// has loaded. Each section sets up
-// the page it needs (the club name the page remembers is typed again).
-// A screenshot is left in build/web/.
+// The web page in real browsers (Chromium, Firefox and WebKit, each as
+// Debian packages it, headless), against the command line: the same report
+// to the byte, the same messages, the total, reordering, unreadable and
+// binary inputs, the whole-club-field option, the build for browsers
+// without WebAssembly vectors, the single file opened from disk, the
+// keyboard alone, and no request leaving the page once it has loaded. One
+// table of checks runs in every engine: what differs between engines
+// (starting one, letting a download through) is in engines/*.mjs. Each
+// section sets up the page it needs (the club name the page remembers is
+// typed again). Screenshots are left in build/web/.
 //
-//   node browser_test.mjs TARNQUILL WEB_BUILD_DIR
+//   node browser_test.mjs TARNQUILL WEB_BUILD_DIR [ENGINE,...]
+//
+// ENGINE is chromium, firefox or webkit; all three by default.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 const tool = path.resolve(process.argv[2] || path.join(root, "build/dev/tarnquill"));
 const web = path.resolve(process.argv[3] || path.join(root, "build/web"));
+const engineNames = (process.argv[4] || "chromium,firefox,webkit").split(",");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tarnquill-web-"));
 const sample = path.join(root, "examples/sample-summary.txt");
 const second = path.join(root, "tests/e2e/fixtures/season2.txt");
@@ -33,12 +37,13 @@ const reportName = (runClub = club) => `${runClub} report.txt`;
 
 let failures = 0;
 let passes = 0;
+let engineName = "";
 function check(what, ok, detail = "") {
   if (ok) {
     passes++;
   } else {
     failures++;
-    console.log(`FAILED: ${what}${detail ? "\n  " + detail : ""}`);
+    console.log(`FAILED (${engineName}): ${what}${detail ? "\n  " + detail : ""}`);
   }
 }
 
@@ -83,92 +88,64 @@ function serve(dir) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--allow-file-access-from-files"],
-  userDataDir: fs.mkdtempSync(path.join(work, "profile-")),
-});
+// The page's text and state, read in the page.
+const text = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
+const value = (page, selector) => page.evaluate((s) => document.querySelector(s).value, selector);
+const hidden = (page, selector) => page.evaluate((s) => document.querySelector(s).hidden, selector);
+const bodyData = (page, key) => page.evaluate((k) => document.body.dataset[k], key);
+const fileNames = (page) =>
+  page.evaluate(() => [...document.querySelectorAll("#file-list li")].map((i) => i.textContent));
+
+let engine = null;
 
 // Opens the page and waits until its module is ready; from then on every
-// request the page makes is counted (and refused).
+// request the page makes is counted (and refused) where the engine lets it
+// be seen.
 async function openPage(url) {
-  const page = await browser.newPage();
-  page.on("pageerror", (error) => console.log(`page error (${url}): ${error.message}`));
-  page.on("console", (message) => {
-    if (message.type() === "error") console.log(`console (${url}): ${message.text()}`);
-  });
-  await page.setViewport({ width: 1000, height: 900 });
-  // Chromium reserves a download's final name with an empty file before it
-  // writes the bytes, so a save is known to be over by its event, not its file.
-  const downloads = { dir: fs.mkdtempSync(path.join(work, "downloads-")), last: null,
-                      over: new Set() };
-  const session = await page.createCDPSession();
-  await session.send("Browser.setDownloadBehavior",
-                     { behavior: "allow", downloadPath: downloads.dir, eventsEnabled: true });
-  session.on("Browser.downloadWillBegin", (event) => { downloads.last = event.guid; });
-  session.on("Browser.downloadProgress", (event) => {
-    if (event.state === "completed" || event.state === "canceled") downloads.over.add(event.guid);
-  });
+  const page = await engine.newPage();
   await page.goto(url);
-  await page.waitForSelector("body[data-state=ready]", { timeout: 30000 });
-  const requests = [];
-  await page.setRequestInterception(true);
-  page.on("request", (request) => {
-    const scheme = new URL(request.url()).protocol;
-    if (scheme === "blob:" || scheme === "data:") return request.continue();
-    requests.push(request.url());
-    return request.abort();
-  });
-  return { page, downloads, requests };
+  await page.waitFor("body[data-state=ready]", 30000);
+  page.watched = await page.blockRequests();
+  return page;
+}
+
+function noRequests(what, page) {
+  if (page.watched) check(`${what}: no request after load`, page.requests.length === 0, page.requests.join(", "));
+  check(`${what}: no page error`, page.errors.length === 0, page.errors.join("\n  "));
 }
 
 // Puts `name` in the club name field as a person types it (the page keeps it
 // for the next visit), whatever the field held before.
 async function setClub(page, name) {
-  await page.$eval("#club", (e) => { e.value = ""; });
+  await page.evaluate(() => { document.getElementById("club").value = ""; });
+  await page.focus("#club");
   await page.type("#club", name);
 }
 
-async function choose(page, files) {
-  const input = await page.$("#files");
-  await input.uploadFile(...files);
-}
+const choose = (page, files) => page.upload("#files", files);
 
 // Starts a run with `start` (a click on Run by default) and waits for its end.
 async function runAndWait(page, start = () => page.click("#run")) {
   await page.evaluate(() => { document.body.dataset.state = "waiting"; });
   await start();
-  await page.waitForSelector("body[data-state=done]", { timeout: 120000 });
-}
-
-async function saved(page, downloads, runClub = club) {
-  const file = path.join(downloads.dir, reportName(runClub));
-  fs.rmSync(file, { force: true });
-  downloads.last = null;
-  await page.click("#save");
-  const over = () => downloads.last !== null && downloads.over.has(downloads.last);
-  for (let i = 0; i < 200 && !over(); ++i) await new Promise((r) => setTimeout(r, 50));
-  return over() && fs.existsSync(file) ? fs.readFileSync(file) : null;
+  await page.waitFor("body[data-state=done]", 120000);
 }
 
 // One run on the page against the command line's.
-async function compare(what, page, downloads, inputs, runClub = club, start = undefined, options = []) {
+async function compare(what, page, inputs, runClub = club, start = undefined, options = []) {
   const expected = commandLine(inputs, runClub, options);
   await runAndWait(page, start);
-  const bytes = await saved(page, downloads, runClub);
+  const bytes = await page.download("#save", reportName(runClub));
   check(`${what}: saved report is the command line's, byte for byte`,
         bytes !== null && Buffer.compare(bytes, expected.report) === 0,
         bytes === null ? "nothing saved" : `${bytes.length} bytes, expected ${expected.report.length}`);
-  const shown = await page.$eval("#report", (e) => e.textContent);
+  const shown = await text(page, "#report");
   check(`${what}: report pane`, shown === expected.report.toString("utf8"));
-  const messages = await page.$eval("#messages", (e) => e.textContent);
+  const messages = await text(page, "#messages");
   check(`${what}: messages are the command line's standard error`,
         afterBanner(messages) === expected.messages,
         JSON.stringify(afterBanner(messages)) + "\n  expected " + JSON.stringify(expected.messages));
-  const total = await page.$eval("#total", (e) => e.textContent);
+  const total = await text(page, "#total");
   const line = expected.report.toString("utf8").trim().split("\r\n").pop();
   check(`${what}: total shown`, total === line, `${total} / ${line}`);
   return expected;
@@ -177,27 +154,30 @@ async function compare(what, page, downloads, inputs, runClub = club, start = un
 const server = await serve(path.join(web, "site"));
 const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 
+// Each section opens the pages it needs and closes them.
+const sections = [site, compat, singleFile, keyboard, operatorsSections];
+
 // The site, as a static host serves it.
-{
-  const { page, downloads, requests } = await openPage(siteUrl);
+async function site() {
+  const page = await openPage(siteUrl);
   check("site: fast build has WebAssembly vectors",
-        (await page.$eval("body", (e) => e.dataset.search)) === "simd128");
+        (await bodyData(page, "search")) === "simd128");
   await setClub(page, club);
   await choose(page, [sample, second]);
-  const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
+  const names = await fileNames(page);
   check("site: files listed in order", names.length === 2 && names[0].startsWith("sample-summary.txt"));
-  await compare("site", page, downloads, [sample, second]);
+  await compare("site", page, [sample, second]);
 
   // Moving the second summary up makes it the first: its title leads.
   await page.click('#file-list li:nth-child(2) button.up');
-  const first = await compare("site, reordered", page, downloads, [second, sample]);
+  const first = await compare("site, reordered", page, [second, sample]);
   check("site, reordered: the report changed as on the command line",
         first.report.toString().startsWith("2010 Sample Contest, SSB"));
 
   // A binary file: read like any other, with its warnings.
   await page.click('#file-list li:nth-child(2) button.remove');
   await choose(page, [binary]);
-  await compare("site, binary input", page, downloads, [second, binary]);
+  await compare("site, binary input", page, [second, binary]);
 
   // A file gone from the disk after it was chosen cannot be read.
   const gone = path.join(work, "gone.txt");
@@ -206,11 +186,11 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await choose(page, [gone]);
   fs.rmSync(gone);
   await runAndWait(page);
-  const messages = await page.$eval("#messages", (e) => e.textContent);
+  const messages = await text(page, "#messages");
   check("site, unreadable input: Can't read input file",
         /Can't (read|open) input file gone\.txt/.test(messages), messages);
   check("site, unreadable input: no total",
-        (await page.$eval("#total", (e) => e.textContent)).startsWith("No total"));
+        (await text(page, "#total")).startsWith("No total"));
 
   // The whole-club-field checkbox is -w: "Alpha Club North" is another
   // club. Unchecked again, the name counts anywhere, as before.
@@ -219,11 +199,11 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await page.click('#file-list li:nth-child(1) button.remove');
   await choose(page, [prefix]);
   await page.click("#whole-field");
-  const whole = await compare("site, whole club field", page, downloads, [prefix], club, undefined, ["-w"]);
+  const whole = await compare("site, whole club field", page, [prefix], club, undefined, ["-w"]);
   check("site, whole club field: only the club's own entries",
         whole.report.toString().includes("club score is 3,520,000"));
   await page.click("#whole-field");
-  await compare("site, name anywhere", page, downloads, [prefix]);
+  await compare("site, name anywhere", page, [prefix]);
 
   // Warnings are said beside the total, and a "did you mean" name is a
   // button that puts it in the club field.
@@ -232,25 +212,25 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await setClub(page, "Alpha Clb");
   await runAndWait(page);
   check("site, a mistyped name: done, with its warning",
-        (await page.$eval("#status", (e) => e.textContent)) === "Done, with 1 warning.",
-        await page.$eval("#status", (e) => e.textContent));
+        (await text(page, "#status")) === "Done, with 1 warning.",
+        await text(page, "#status"));
   check("site, a mistyped name: the warning line beside the total",
-        (await page.$eval("#warnings", (e) => !e.hidden && e.textContent)) === "1 warning: see it below.");
+        (await page.evaluate(() => { const e = document.getElementById("warnings"); return !e.hidden && e.textContent; })) === "1 warning: see it below.");
   await page.click("#use-suggestion");
   check("site, a mistyped name: the suggestion fills in the club field",
-        (await page.$eval("#club", (e) => e.value)) === "Alpha Club");
+        (await value(page, "#club")) === "Alpha Club");
   await runAndWait(page);
   // (prefix.txt: three fields hold the name inside a longer one.)
   check("site, the name suggested: counted, the suggestion gone",
-        (await page.$eval("#total", (e) => e.textContent)) === "Total Alpha Club club score is 8,500,000" &&
-        (await page.$eval("#status", (e) => e.textContent)) === "Done, with 3 warnings." &&
-        (await page.$eval("#suggestion", (e) => e.hidden)));
-  await page.setViewport({ width: 380, height: 800 });
+        (await text(page, "#total")) === "Total Alpha Club club score is 8,500,000" &&
+        (await text(page, "#status")) === "Done, with 3 warnings." &&
+        (await hidden(page, "#suggestion")));
+  await page.setViewport(380, 800);
   await setClub(page, "Alpha Club North Club");
   await runAndWait(page);
   check("site, phone width: every warning wrapped, none cut off",
-        await page.$eval("#messages", (e) => e.scrollWidth <= e.clientWidth + 1));
-  await page.setViewport({ width: 1000, height: 900 });
+        await page.evaluate(() => { const e = document.getElementById("messages"); return e.scrollWidth <= e.clientWidth + 1; }));
+  await page.setViewport(1000, 900);
   await setClub(page, club);
 
   // The same file chosen twice is named, as on the command line.
@@ -258,7 +238,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await choose(page, [sample]);
   await choose(page, [sample]);
   await runAndWait(page);
-  const twice = await page.$eval("#messages", (e) => e.textContent);
+  const twice = await text(page, "#messages");
   check("site, a file chosen twice: named as the same file",
         twice.includes("sample-summary.txt (2): Same file as sample-summary.txt, read and counted again"), twice);
 
@@ -270,7 +250,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   await page.click('#file-list li:nth-child(1) button.remove');
   await choose(page, [cyrillic, ansi]);
   await setClub(page, "Клуб Нортфилд");
-  await compare("site, names in Cyrillic", page, downloads, [cyrillic, ansi], "Клуб Нортфилд");
+  await compare("site, names in Cyrillic", page, [cyrillic, ansi], "Клуб Нортфилд");
   await setClub(page, club);
   await runAndWait(page);
 
@@ -279,50 +259,50 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
   {
     const next = await openPage(siteUrl);
-    const shown = await next.page.$eval("#club", (e) => e.value);
+    const shown = await value(next, "#club");
     check("site: club name filled in on the next visit", shown === club, shown);
-    await next.page.close();
+    await next.close();
   }
-  await page.screenshot({ path: path.join(web, "page.png"), fullPage: true });
-  await page.setViewport({ width: 380, height: 800 });
+  await page.screenshot(path.join(web, `page-${engine.name}.png`));
+  await page.setViewport(380, 800);
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
   check("site: readable at phone width (no sideways scrolling)", !overflow);
-  await page.screenshot({ path: path.join(web, "page-phone.png"), fullPage: true });
-  check("site: no request after load", requests.length === 0, requests.join(", "));
+  await page.screenshot(path.join(web, `page-phone-${engine.name}.png`));
+  noRequests("site", page);
   await page.close();
 }
 
 // The build for browsers without WebAssembly vectors or exceptions.
-{
-  const { page, downloads, requests } = await openPage(siteUrl + "?build=compat");
-  check("compat: the build without vectors", (await page.$eval("body", (e) => e.dataset.search)) === "scalar");
+async function compat() {
+  const page = await openPage(siteUrl + "?build=compat");
+  check("compat: the build without vectors", (await bodyData(page, "search")) === "scalar");
   await setClub(page, club);
   await choose(page, [sample, second]);
-  await compare("compat", page, downloads, [sample, second]);
-  check("compat: no request after load", requests.length === 0, requests.join(", "));
+  await compare("compat", page, [sample, second]);
+  noRequests("compat", page);
   await page.close();
 }
 
 // The single file, double-clicked from disk.
-{
+async function singleFile() {
   const single = path.join(web, "tarnquill.html");
   // Both builds of the module, base64 inside one page: a budget that new
   // code must earn (the warnings about likely miscounts took it past 200 KB,
   // the club name in older code pages and the command line's hints past
   // 240 KB: each KB of code is nearly three in the page).
   check("single file: below 260 KB", fs.statSync(single).size < 260 * 1024, `${fs.statSync(single).size} bytes`);
-  const { page, downloads, requests } = await openPage("file://" + single);
+  const page = await openPage("file://" + single);
   await setClub(page, club);
   await choose(page, [sample, second]);
-  await compare("single file", page, downloads, [sample, second]);
-  check("single file: no request after load", requests.length === 0, requests.join(", "));
+  await compare("single file", page, [sample, second]);
+  noRequests("single file", page);
   await page.close();
 }
 
 // Keyboard alone: the controls are reachable with Tab, in the order they
 // are read, and work with Enter.
-{
-  const { page, downloads } = await openPage(siteUrl);
+async function keyboard() {
+  const page = await openPage(siteUrl);
   await setClub(page, club);
   await choose(page, [sample, second]);
   // The focused control: its id, or a file list button's class and the
@@ -338,7 +318,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   async function tabTo(selector) {
     const order = [];
     for (let i = 0; i < 30; ++i) {
-      await page.keyboard.press("Tab");
+      await page.press("Tab");
       order.push(await focused());
       if (await page.evaluate((s) => document.activeElement.matches(s), selector)) break;
     }
@@ -363,8 +343,8 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   const toDown = await tabTo("#file-list li:nth-child(1) button.down");
   check("keyboard: the first file's down button is reachable", toDown.at(-1) === "down 1",
         toDown.join(" "));
-  await page.keyboard.press("Enter");
-  const names = await page.$$eval("#file-list li", (items) => items.map((i) => i.textContent));
+  await page.press("Enter");
+  const names = await fileNames(page);
   check("keyboard: Enter on down moves the file down",
         names.length === 2 && names[0].startsWith("season2.txt") &&
         names[1].startsWith("sample-summary.txt"), names.join(" | "));
@@ -374,34 +354,45 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   // Enter on Run runs the report, in the new order.
   const toRun = await tabTo("#run");
   check("keyboard: Run is reachable after the move", toRun.at(-1) === "run", toRun.join(" "));
-  await compare("keyboard, Enter on Run", page, downloads, [second, sample], club,
-                () => page.keyboard.press("Enter"));
+  await compare("keyboard, Enter on Run", page, [second, sample], club,
+                () => page.press("Enter"));
 
   // Enter in the club name field runs it too, as in any form.
   await page.evaluate(() => { document.getElementById("total").textContent = ""; });
   await page.focus("#club");
-  await runAndWait(page, () => page.keyboard.press("Enter"));
+  await runAndWait(page, () => page.press("Enter"));
   check("keyboard: Enter in the club name runs the report",
-        (await page.$eval("#total", (e) => e.textContent)).startsWith("Total Alpha Club club score is"));
+        (await text(page, "#total")).startsWith("Total Alpha Club club score is"));
   await page.close();
 }
 
 // Summaries with operators sections one after another: the page reads on
 // one thread, the command line on two, and both write the same report.
-{
-  const { page, downloads } = await openPage(siteUrl);
+async function operatorsSections() {
+  const page = await openPage(siteUrl);
   const northfield = "Northfield Contest Club";
   await setClub(page, northfield);
   await choose(page, [sample, laterOperators]);
-  const expected = await compare("operators sections", page, downloads, [sample, laterOperators],
+  const expected = await compare("operators sections", page, [sample, laterOperators],
                                  northfield);
   check("operators sections: the second summary's operator lines are there",
         expected.report.toString("latin1").includes("Q0NB   Q0NB"));
   await page.close();
 }
 
-await browser.close();
+for (engineName of engineNames) {
+  const { launch } = await import(`./engines/${engineName}.mjs`);
+  engine = await launch({ work });
+  for (const section of sections) {
+    try {
+      await section();
+    } catch (error) {
+      check(`${section.name}: ran to its end`, false, error.stack);
+    }
+  }
+  await engine.close();
+}
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`browser tests: ${passes} passed, ${failures} failed`);
+console.log(`browser tests (${engineNames.join(", ")}): ${passes} passed, ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);
