@@ -23,6 +23,8 @@ class browser_env final : public run_env {
   byte_sink& standard_error() override { return err_; }
   // The page passes one File object once for each time it is listed.
   std::string file_identity(const std::string& name) override;
+  // The report is a download: a summary of the same name is not written over.
+  std::string report_identity(const std::string& /*name*/) override { return {}; }
 
  private:
   class page_sink final : public byte_sink {

@@ -190,7 +190,7 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   if (to_file) {
     const std::string& name = args[2];
     // Opening it for writing would destroy that summary, under any name.
-    std::string report_identity = env_.file_identity(name);
+    std::string report_identity = env_.report_identity(name);
     if (!report_identity.empty() &&
         std::find(identities_.begin(), identities_.end(), report_identity) != identities_.end()) {
       error(messages::report_is_input, name, messages::report_is_input_tail);

@@ -30,6 +30,9 @@ class run_env {
   // cannot tell. The run uses it to refuse a report file that is one of the
   // inputs, and to name an input given twice.
   virtual std::string file_identity(const std::string& /*name*/) { return {}; }
+  // The identity of the file the report would be written over: where the
+  // report is a new file of its own whatever its name (a download), none.
+  virtual std::string report_identity(const std::string& name) { return file_identity(name); }
   // True when opening `name` returns at once (a regular file, memory), so
   // the run may open an input before its turn; a pipe's opening can wait
   // for a writer.

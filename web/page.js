@@ -21,7 +21,9 @@
   const saveButton = $("save");
   const copyButton = $("copy");
 
-  const SHOWN_BYTES = 4 * 1024 * 1024; // more than this is saved, not shown
+  // More than this is saved, not shown: laying out a few megabytes of text
+  // takes the browser longer than the run.
+  const SHOWN_BYTES = 512 * 1024;
   const PROGRESS_FROM = 16 * 1024 * 1024;
 
   // WebAssembly vectors and exceptions, each tested on a tiny module; a
@@ -52,6 +54,12 @@
   let identities = new Map();
   let lastReport = null;
   let lastReportName = "";
+
+  // Screen readers are told of changes through one live region alone, so
+  // that two never speak at once.
+  function announce(text) {
+    $("announce").textContent = text;
+  }
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -91,9 +99,12 @@
       item.append(entry.name + " (" + sizeText(entry.file.size) + ")");
       const up = button("\u2191", "Move " + entry.name + " up", () => move(index, -1));
       const down = button("\u2193", "Move " + entry.name + " down", () => move(index, 1));
+      // The keyboard stays in the list: on the next file's Remove, the
+      // last one's when this was last, the file chooser when none is left.
       const remove = button("Remove", "Remove " + entry.name, () => {
         entries.splice(index, 1);
-        showFiles();
+        showFiles(Math.min(index, entries.length - 1), "remove");
+        if (entries.length === 0) fileInput.focus();
       });
       up.disabled = index === 0;
       down.disabled = index === entries.length - 1;
@@ -103,7 +114,8 @@
       item.append(up, down, remove);
       fileList.append(item);
       if (index === focusIndex) {
-        const target = focusWhich === "up" && !up.disabled ? up : !down.disabled ? down : up;
+        const target = focusWhich === "remove" ? remove
+          : focusWhich === "up" && !up.disabled ? up : !down.disabled ? down : up;
         target.focus();
       }
     });
@@ -142,6 +154,7 @@
     progress.hidden = size < PROGRESS_FROM;
     progress.value = 0;
     status.textContent = "Reading...";
+    announce("Reading...");
     worker.postMessage({
       type: "run",
       fast: fast,
@@ -197,7 +210,8 @@
       ? totals[totals.length - 1].replace(/\r$/, "") : "No total: see the messages";
     const shown = message.report.slice(0, SHOWN_BYTES);
     shown.arrayBuffer().then((bytes) => {
-      let report = new TextDecoder().decode(bytes);
+      // A character cut at the pane's end is left out, not shown as "?".
+      let report = new TextDecoder().decode(bytes, { stream: message.report.size > SHOWN_BYTES });
       if (message.report.size > SHOWN_BYTES) {
         report += "\n[... the rest of the " + sizeText(message.report.size) +
           " report is in the saved file]";
@@ -207,6 +221,9 @@
       copyButton.disabled = false;
       status.textContent = message.status !== 0 ? "Stopped: see the messages."
         : warnings === 0 ? "Done." : "Done, with " + warnings + (warnings === 1 ? " warning." : " warnings.");
+      // One announcement for the run's end, in the one live region: the
+      // status, then the total.
+      announce(status.textContent + " " + total.textContent);
       document.body.dataset.milliseconds = String(Math.round(message.milliseconds));
       setState("done");
       refresh();
@@ -219,16 +236,29 @@
       ready = true;
       document.body.dataset.search = message.search;
       status.textContent = "Ready.";
+      announce("Ready.");
       setState("ready");
       refresh();
     } else if (message.type === "progress") {
       progress.value = message.total ? message.done / message.total : 1;
     } else if (message.type === "done") {
       finished(message);
+    } else if (message.type === "failed") {
+      cannotStart(message.message);
     }
   };
+  function cannotStart(reason) {
+    running = false;
+    ready = false;
+    progress.hidden = true;
+    status.textContent = "This browser could not start the report: " + reason;
+    announce(status.textContent);
+    setState("failed");
+    refresh();
+  }
   worker.onerror = (event) => {
-    status.textContent = "This browser could not start the report: " + event.message;
+    event.preventDefault();
+    cannotStart(event.message || "its worker did not start");
   };
   worker.postMessage({ type: "load", fast: fast });
 

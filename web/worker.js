@@ -79,8 +79,17 @@ function join(chunks) {
   return bytes;
 }
 
+// A module that cannot be loaded or compiled rejects inside the handler,
+// which the worker's error event never sees: the page is told instead.
 onmessage = async (event) => {
-  const message = event.data;
+  try {
+    await handle(event.data);
+  } catch (error) {
+    postMessage({ type: "failed", message: String((error && error.message) || error) });
+  }
+};
+
+async function handle(message) {
   if (message.type === "load") {
     const module = await loadModule(message.fast);
     postMessage({ type: "ready", search: module.UTF8ToString(module._tarnquill_search()) });
@@ -113,4 +122,4 @@ onmessage = async (event) => {
     messages: join(errors),
     milliseconds: performance.now() - started,
   });
-};
+}

@@ -155,7 +155,8 @@ const server = await serve(path.join(web, "site"));
 const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 
 // Each section opens the pages it needs and closes them.
-const sections = [site, compat, singleFile, keyboard, operatorsSections];
+const sections = [site, compat, singleFile, keyboard, operatorsSections, cannotLoad, untrustedText,
+                  accessible, overOneSlice];
 
 // The site, as a static host serves it.
 async function site() {
@@ -377,6 +378,154 @@ async function operatorsSections() {
                                  northfield);
   check("operators sections: the second summary's operator lines are there",
         expected.report.toString("latin1").includes("Q0NB   Q0NB"));
+  await page.close();
+}
+
+// A module that does not load is said on the page, not left at
+// "Loading..." for ever.
+async function cannotLoad() {
+  const broken = fs.mkdtempSync(path.join(work, "broken-site-"));
+  fs.cpSync(path.join(web, "site"), broken, { recursive: true });
+  for (const name of ["tarnquill-core.wasm", "tarnquill-core-compat.wasm"])
+    fs.writeFileSync(path.join(broken, name), "not WebAssembly");
+  const brokenServer = await serve(broken);
+  const page = await engine.newPage();
+  await page.goto(`http://127.0.0.1:${brokenServer.address().port}/index.html`);
+  let failed = true;
+  try {
+    await page.waitFor("body[data-state=failed]", 30000);
+  } catch {
+    failed = false;
+  }
+  const status = await text(page, "#status");
+  check("a broken module: the page says it could not start", failed &&
+        status.startsWith("This browser could not start the report: "), status);
+  check("a broken module: Run stays off", await page.evaluate(() => document.getElementById("run").disabled));
+  await page.close();
+  brokenServer.close();
+}
+
+// A summary is text from anywhere: HTML and script in it, in its name and
+// in the club name show as text in every pane, and none of it runs.
+async function untrustedText() {
+  const hostile = '<img src=x onerror="window.ran=1">';
+  const dir = fs.mkdtempSync(path.join(work, "untrusted-"));
+  const file = path.join(dir, "<img src=z onerror=window.ran=5>.txt");
+  fs.writeFileSync(file, "2026 Test Contest - Claimed Scores\n</pre><script>window.ran=2</script>\n\n" +
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n" +
+    "Call          Score   QSOs  Mults  Club\n" +
+    "Single Op <script>window.ran=3</script>\n" +
+    `Q1AA        100,000    200     50  ${hostile}\n` +
+    `Q1AB         20,000    100     20  ${hostile} <img src=y onerror="window.ran=4">\n`);
+  // The report is named after the club: what no file name may hold becomes "_".
+  const runClub = hostile;
+  for (const [what, url] of [["site", siteUrl], ["single file", "file://" + path.join(web, "tarnquill.html")]]) {
+    const page = await openPage(url);
+    await setClub(page, runClub);
+    await choose(page, [file]);
+    const name = reportName(runClub.replace(/[\u0000-\u001f\u007f\\/:*?"<>|]+/g, "_").trim());
+    const expected = commandLine([file], runClub);
+    await runAndWait(page);
+    const shown = await text(page, "#report");
+    check(`untrusted text, ${what}: the report pane shows the text as it is`,
+          shown === expected.report.toString("utf8") && shown.includes("</pre><script>window.ran=2</script>"));
+    const bytes = await page.download("#save", name);
+    check(`untrusted text, ${what}: the saved report is the command line's`,
+          bytes !== null && Buffer.compare(bytes, expected.report) === 0);
+    const state = await page.evaluate(() => ({
+      ran: window.ran === undefined ? null : window.ran,
+      elements: document.querySelectorAll("#report *, #messages *, #total *, #file-list li :not(button)").length,
+      listed: document.querySelector("#file-list li").textContent,
+    }));
+    check(`untrusted text, ${what}: nothing in it ran`, state.ran === null, String(state.ran));
+    check(`untrusted text, ${what}: no element made of it`, state.elements === 0, String(state.elements));
+    check(`untrusted text, ${what}: the file listed by its name as text`,
+          state.listed.startsWith("<img src=z onerror=window.ran=5>.txt"), state.listed);
+    // The page's policy refuses every connection, even to where it came from.
+    const connected = await page.evaluate((u) => fetch(u).then(() => "connected", () => "refused"), siteUrl);
+    check(`untrusted text, ${what}: the page may not connect anywhere`, connected === "refused", connected);
+    await page.close();
+  }
+}
+
+// axe-core's rules, run in the page before and after a run, find nothing;
+// and changes are announced through one live region alone.
+async function accessible() {
+  const axe = fs.readFileSync(path.join(here, "node_modules/axe-core/axe.min.js"), "utf8");
+  const page = await openPage(siteUrl);
+  const violations = async () => {
+    await page.evaluate(axe + "\n;0");
+    return page.evaluate(() => window.axe.run(document).then((result) =>
+      result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target).join(" ")}`)));
+  };
+  const before = await violations();
+  check("accessible: no axe-core violation before a run", before.length === 0, before.join("\n  "));
+  await setClub(page, club);
+  await choose(page, [sample, second]);
+  await runAndWait(page);
+  const after = await violations();
+  check("accessible: no axe-core violation after a run", after.length === 0, after.join("\n  "));
+  const live = await page.evaluate(() => [...document.querySelectorAll(
+    "[aria-live]:not([aria-live=off]), [role=status], [role=alert], [role=log], output")].map((e) => e.id));
+  check("accessible: one live region", live.length === 1 && live[0] === "announce", live.join(" "));
+  const said = await text(page, "#announce");
+  check("accessible: the run's end said once, with the total",
+        said === `Done. ${await text(page, "#total")}`, said);
+
+  // Remove keeps the keyboard in the list: on the next file's Remove, then
+  // on the file chooser when the list is empty.
+  await page.focus("#file-list li:nth-child(1) button.remove");
+  await page.press("Enter");
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    const item = e.closest("#file-list li");
+    return item ? `${e.className} ${[...item.parentNode.children].indexOf(item) + 1}` : e.id || e.tagName;
+  });
+  const afterFirst = await focused();
+  check("keyboard: Remove moves the focus to the next file's Remove", afterFirst === "remove 1", afterFirst);
+  await page.press("Enter");
+  const afterLast = await focused();
+  check("keyboard: the last Remove moves the focus to the file chooser", afterLast === "files", afterLast);
+  await page.close();
+}
+
+// A summary over one 8 MiB slice of the worker's reads and past the size
+// the progress bar shows from: read whole, the bar shown while it is read,
+// and the report pane cut where the saved report is whole. Its name is the
+// report's: in the browser the report is a download, so nothing is written
+// over and the run goes on.
+async function overOneSlice() {
+  const dir = fs.mkdtempSync(path.join(work, "large-"));
+  const large = path.join(dir, reportName());
+  const made = spawnSync(path.join(path.dirname(tool), "make_summaries"), [String(20 * 1024 * 1024), "7", large]);
+  check("a large summary: made", made.status === 0, String(made.stderr));
+  const copy = path.join(dir, "large.txt");
+  fs.copyFileSync(large, copy);
+  const expected = commandLine([copy]);
+  const page = await openPage(siteUrl);
+  await setClub(page, club);
+  await choose(page, [large]);
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    const bar = document.getElementById("progress");
+    new MutationObserver(() => { if (!bar.hidden) window.progressSeen.push(bar.value); })
+      .observe(bar, { attributes: true });
+  });
+  await runAndWait(page);
+  const seen = await page.evaluate(() => window.progressSeen);
+  check("a large summary: the progress bar shown and moving", seen.length >= 2 && seen.at(-1) > 0, JSON.stringify(seen));
+  const bytes = await page.download("#save", reportName());
+  check("a large summary named as the report: the saved report is the command line's on it",
+        bytes !== null && Buffer.compare(bytes, expected.report) === 0,
+        bytes === null ? "nothing saved" : `${bytes.length} bytes, expected ${expected.report.length}`);
+  const shown = await text(page, "#report");
+  const whole = expected.report.toString("utf8");
+  const cut = shown.lastIndexOf("\n[");
+  check("a large summary: the pane shows the report's start and says where the rest is",
+        whole.length > shown.length && cut > 0 && whole.startsWith(shown.slice(0, cut)) &&
+        /the rest of the .* report is in the saved file\]$/.test(shown),
+        `${shown.length} characters shown of ${whole.length}: ${JSON.stringify(shown.slice(-80))}`);
+  check("a large summary: its total", (await text(page, "#total")) === whole.trim().split("\r\n").pop());
   await page.close();
 }
 
