@@ -151,17 +151,22 @@ std::size_t most_common(const std::vector<std::size_t>& columns) {
                           "?: " + diagnostics::quote(entry));
 }
 
-// Adds one entry's score; a score or total that does not fit in 64 bits is
-// left out with a warning rather than wrapping around.
-void add_score(std::string_view entry, std::size_t line, std::optional<std::size_t> score_col,
+// Adds one entry's score, and returns it; a score or total that does not
+// fit in 64 bits is left out with a warning rather than wrapping around.
+std::uint64_t add_score(std::string_view entry, std::size_t line, std::optional<std::size_t> score_col,
                club_report& report, score_shape& shape) {
-  if (!score_col) return;  // warned once for the block's heading
+  if (!score_col) return 0;  // warned once for the block's heading
   std::optional<std::string_view> word = score_word(entry, *score_col);
-  if (!word) return warn_entry(report, repeated::no_score_word, line, messages::no_score_word, entry);
+  if (!word) {
+    warn_entry(report, repeated::no_score_word, line, messages::no_score_word, entry);
+    return 0;
+  }
   bool plain = true;
   std::optional<std::uint64_t> score = gather_digits(*word, plain);
-  if (!score)
-    return warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
+  if (!score) {
+    warn_entry(report, repeated::score_too_large, line, messages::score_too_large, entry);
+    return 0;
+  }
   score_doubt doubt = check_score(entry, *score_col, *word, plain);
   if (doubt != score_doubt::none) {
     warn_score(report, doubt, line, *word, *score, entry);
@@ -169,9 +174,12 @@ void add_score(std::string_view entry, std::size_t line, std::optional<std::size
     shape.add(entry, *word, *score);
     if (*score != 0 && *score < 1000) warn_if_out_of_line(report, line, *word, *score, entry);
   }
-  if (*score > UINT64_MAX - report.total)
-    return warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
+  if (*score > UINT64_MAX - report.total) {
+    warn_entry(report, repeated::total_overflow, line, messages::total_overflow, entry);
+    return 0;
+  }
   report.total += *score;
+  return *score;
 }
 
 // In a summary whose columns are padded with non-breaking spaces, the
@@ -244,8 +252,9 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
     std::string_view entry = list[i];
     if (multi) fetch_slot(i + ahead);
     report.out.line(entry);
-    add_score(entry, list.line(i), score_col, report, shape);
+    const std::uint64_t score = add_score(entry, list.line(i), score_col, report, shape);
     ++report.count;
+    if (report.season) report.season->add_entry(entry_callsign(entry), score);
     if (multi) {
       // An entry of only spaces and "(" has no callsign to remember.
       std::string_view call = entry_callsign(entry);

@@ -6,6 +6,7 @@
 
 #include "club_matcher.h"
 #include "diagnostics.h"
+#include "season_table.h"
 #include "streams.h"
 
 namespace tarnquill {
@@ -25,6 +26,8 @@ struct club_report {
   const club_matcher& match() const { return *matching; }
   std::uint64_t count = 0;   // club entries reported so far
   std::uint64_t total = 0;   // the club's score over all inputs
+  // With --season: each entry's station and score, gathered for the table.
+  season_table* season = nullptr;
 };
 
 }  // namespace tarnquill

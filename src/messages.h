@@ -176,6 +176,7 @@ inline constexpr std::string_view no_summary_after_o = "no summary file given af
 inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "
     "here it was taken for an input file";
+inline constexpr std::string_view csv_needs_season = "--csv is the season table's format: give --season too";
 // End of the warnings.
 
 inline constexpr std::string_view help_text =
@@ -191,6 +192,10 @@ inline constexpr std::string_view help_text =
     "\"Alpha Club\" is not the club of an entry of \"Alpha Club North\".\n"
     "--strict before the club name makes any warning end the run with status 2,\n"
     "the report still written in full.\n"
+    "--season before the club name writes the season table instead of the report:\n"
+    "for each summary, the club's entries, its score and the running total; for\n"
+    "each of its stations, the summaries it is in, its season score and its best.\n"
+    "--csv with --season writes the table as comma-separated values.\n"
     "\n"
     "A report file is replaced only when the run succeeds: a failed run leaves\n"
     "the report of an earlier run as it was.\n"

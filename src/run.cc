@@ -19,6 +19,7 @@
 #include "line_reader.h"
 #include "messages.h"
 #include "scanner.h"
+#include "season_table.h"
 
 namespace tarnquill {
 
@@ -46,7 +47,7 @@ class report_run {
   int run_report(const std::vector<std::string>& args, club_match how);
   void error(std::string_view head, std::string_view name,
              std::string_view tail = {});
-  int read_inputs(std::span<const std::string> inputs, club_report& report);
+  int read_inputs(std::span<const std::string> inputs, club_report& report, season_table* season);
   bool queue_input(const std::string& name, line_reader& reader);
   // What the first bytes of an input showed.
   struct input_start {
@@ -75,6 +76,8 @@ class report_run {
   std::optional<text_stream> out_;
   std::string output_name_{messages::stdout_name};
   bool strict_ = false;  // --strict: a warning ends the run with exit_warned
+  bool season_ = false;  // --season: the season table instead of the report
+  bool csv_ = false;     // --csv: the season table as comma-separated values
   // What the closing lines say, once the report is closed.
   std::string club_name_;
   std::uint64_t total_ = 0;
@@ -92,6 +95,13 @@ bool is_relative_name(const std::string& name) {
   return !(name.size() >= 2 && name[1] == ':' &&
            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
 }
+
+// Where the report's own lines go when a season table is written instead.
+class discard_sink final : public byte_sink {
+ public:
+  bool write(std::string_view /*bytes*/) override { return true; }
+  bool close() override { return true; }
+};
 
 bool is_report_option(const std::string& arg) { return arg == "-o" || arg == "/o" || arg == "/O"; }
 
@@ -145,7 +155,14 @@ int report_run::execute(const std::vector<std::string>& args) {
   for (; first < args.size(); ++first) {
     if (args[first] == "-w") how = club_match::whole_field;
     else if (args[first] == "--strict") strict_ = true;
+    else if (args[first] == "--season") season_ = true;
+    else if (args[first] == "--csv") csv_ = true;
     else break;
+  }
+  if (csv_ && !season_) {
+    usage();
+    diag_.on_command_line(messages::csv_needs_season);
+    return exit_failed;
   }
   return run_report(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first), args.end()), how);
 }
@@ -207,8 +224,15 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   }
   out_.emplace(*sink, env_.block_size());
 
+  // A season table is written at the end: the report's own lines are made
+  // as always, and dropped.
+  discard_sink dropped;
+  text_stream dropped_report(dropped, 4096);
+  std::optional<season_table> season;
+  if (season_) season.emplace();
   const club_matcher club(args[0], how);
-  club_report report(*out_, diag_, club);
+  club_report report(season ? dropped_report : *out_, diag_, club);
+  report.season = season ? &*season : nullptr;
   // A name with letters outside ASCII, as a summary saved in an older code
   // page holds it.
   if (std::optional<legacy_form> legacy = legacy_club_name(club.name())) {
@@ -218,10 +242,12 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   if (club.empty()) diag_.on_command_line(messages::empty_club);
   // Said once, rather than a "found inside" line for each field it lands in.
   if (club.padded()) diag_.on_command_line(messages::club_name_padded);
-  if (int status = read_inputs(inputs, report); status != 0) return status;
+  if (int status = read_inputs(inputs, report, report.season); status != 0) return status;
   check_command_line(inputs, report);
 
-  print_club_score(*out_, club.name(), report.total);
+  if (!season) print_club_score(*out_, club.name(), report.total);
+  else if (csv_) season->write_csv(*out_);
+  else season->write_text(*out_);
   // The total again and the closing line wait for the report to be closed
   // (finish()): "Wrote" is said only of a report that was written.
   club_name_ = club.name();
@@ -251,8 +277,10 @@ void report_run::finish(int status) {
   if (status == exit_warned) diag_.on_command_line(messages::strict_warned);
 }
 
-int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
+int report_run::read_inputs(std::span<const std::string> inputs, club_report& report,
+                            season_table* season) {
   scanner scan;
+  scan.keep_titles = season != nullptr;
   line_reader reader(env_.block_size());
   reader.follow(env_.schedule());
   reader.back_pages_with(env_.back_pages());
@@ -286,6 +314,7 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
     const bool legacy = legacy_club_ && (!start.utf8 || start.ascii);
     report.matching = legacy ? &*legacy_club_ : &report.club;
     scan.other_form_entries = 0;
+    const std::uint64_t count_before = report.count, total_before = report.total;
     scan_input(scan, report, reader);
     if (reader.failed()) {
       error(messages::cant_read_input, name);
@@ -293,6 +322,10 @@ int report_run::read_inputs(std::span<const std::string> inputs, club_report& re
       return exit_failed;
     }
     end_input(scan, report);
+    if (season) {
+      season->end_summary(scan.title, name, report.count - count_before, report.total - total_before);
+      scan.title.clear();
+    }
     if (scan.other_form_entries != 0)
       diag_.in_file(std::string(messages::matched_as_legacy) + std::string(legacy_code_page_));
     report.matching = &report.club;

@@ -175,6 +175,7 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
     case scan_state::SEEK_TITLE:
       if (is_title_line(line)) {
         report.out.line(line);
+        if (scan.keep_titles) scan.title.assign(line);
         scan.state = scan_state::PREAMBLE;
       }
       return;
@@ -183,6 +184,8 @@ void scan_line(scanner& scan, club_report& report, std::string_view line) {
         start_block(scan, report, line);
       else if (!scan.later_input)
         report.out.line(line);
+      else if (scan.keep_titles && scan.title.empty() && is_title_line(line))
+        scan.title.assign(line);
       return;
     case scan_state::HEADING:
       keep_block_line(scan, report, line, scan.block.heading, scan.block.heading_line);
@@ -227,7 +230,8 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
           return take_operator_lines(scan, report, lines, first);
         });
       }
-      else if (scan.state == scan_state::PREAMBLE && scan.later_input)
+      else if (scan.state == scan_state::PREAMBLE && scan.later_input &&
+               !(scan.keep_titles && scan.title.empty()))
         reader.skip_lines(marker_lines);
     }
     if (!reader.next(line)) return;

@@ -42,6 +42,11 @@ struct scanner {
   callsign_set callsigns;    // the club's multi-operator callsigns, this input,
                              // marked seen when their operator line comes
 
+  // With keep_titles (a season table), the title line of the input being
+  // read, once seen: a later input's is otherwise skipped unread.
+  bool keep_titles = false;
+  std::string title;
+
   // Set by whoever hands a line over: its number in the input, and whether
   // it is a piece of a line longer than one read.
   std::size_t line = 0;

@@ -1,0 +1,143 @@
+#include "season_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "legacy_encoding.h"
+#include "text_rules.h"
+
+namespace tarnquill {
+
+namespace {
+
+constexpr std::string_view crlf = "\r\n";
+
+// How many columns a terminal gives a text: a character of UTF-8 is one,
+// whatever its bytes; text in another encoding, a byte each.
+std::size_t columns_of(std::string_view text) {
+  if (!is_valid_utf8(text)) return text.size();
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A table of text cells, written with each column as wide as its widest
+// cell: the first column to the left, the numbers to the right.
+class aligned_table {
+ public:
+  void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+  void write(text_stream& out) const {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows_) {
+      widths.resize(std::max(widths.size(), row.size()));
+      for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], columns_of(row[i]));
+    }
+    for (const auto& row : rows_) {
+      std::string line;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const std::string pad(widths[i] - columns_of(row[i]), ' ');
+        if (i == 0) {
+          line += row[i];
+          // No spaces after the last cell.
+          if (row.size() > 1) line += pad;
+        } else {
+          line += "  ";
+          line += pad;
+          line += row[i];
+        }
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out.write(line);
+      out.write(crlf);
+    }
+  }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// A field as RFC 4180 writes it: in quotes, its quotes doubled, when it
+// holds a comma, a quote or a line end.
+std::string csv_field(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+void write_csv_row(text_stream& out, const std::array<std::string, 4>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i != 0) out.write(",");
+    out.write(csv_field(fields[i]));
+  }
+  out.write(crlf);
+}
+
+}  // namespace
+
+void season_table::add_entry(std::string_view call, std::uint64_t score) {
+  // An entry of only spaces and "(" has no station to name.
+  if (call.empty()) return;
+  station& s = stations_[std::string(call)];
+  if (s.last_summary != summaries_.size()) {
+    s.last_summary = summaries_.size();
+    ++s.summaries;
+  }
+  // No sum here can overflow: each score is one the total took.
+  s.season += score;
+  s.best = std::max(s.best, score);
+}
+
+void season_table::end_summary(std::string_view title, std::string_view file, std::uint64_t entries,
+                               std::uint64_t score) {
+  summaries_.push_back({std::string(title.empty() ? file : title), entries, score});
+}
+
+std::vector<season_table::station_row> season_table::stations() const {
+  std::vector<station_row> rows;
+  rows.reserve(stations_.size());
+  for (const auto& [call, s] : stations_) rows.push_back({call, s.summaries, s.season, s.best});
+  std::sort(rows.begin(), rows.end(), [](const station_row& a, const station_row& b) {
+    return a.season != b.season ? a.season > b.season : a.call < b.call;
+  });
+  return rows;
+}
+
+void season_table::write_text(text_stream& out) const {
+  aligned_table by_summary;
+  by_summary.add({"Summary", "Entries", "Score", "Running total"});
+  std::uint64_t entries = 0, running = 0;
+  for (const summary_row& row : summaries_) {
+    entries += row.entries;
+    running += row.score;
+    by_summary.add({row.name, std::to_string(row.entries), grouped_total(row.score), grouped_total(running)});
+  }
+  by_summary.add({"Season total", std::to_string(entries), grouped_total(running)});
+  by_summary.write(out);
+  out.write(crlf);
+  aligned_table by_station;
+  by_station.add({"Station", "Summaries", "Season score", "Best score"});
+  for (const station_row& row : stations())
+    by_station.add({row.call, std::to_string(row.summaries), grouped_total(row.season), grouped_total(row.best)});
+  by_station.write(out);
+}
+
+void season_table::write_csv(text_stream& out) const {
+  write_csv_row(out, {"Summary", "Entries", "Score", "Running total"});
+  std::uint64_t entries = 0, running = 0;
+  for (const summary_row& row : summaries_) {
+    entries += row.entries;
+    running += row.score;
+    write_csv_row(out, {row.name, std::to_string(row.entries), std::to_string(row.score), std::to_string(running)});
+  }
+  write_csv_row(out, {"Season total", std::to_string(entries), std::to_string(running), ""});
+  out.write(crlf);
+  write_csv_row(out, {"Station", "Summaries", "Season score", "Best score"});
+  for (const station_row& row : stations())
+    write_csv_row(out, {row.call, std::to_string(row.summaries), std::to_string(row.season), std::to_string(row.best)});
+}
+
+}  // namespace tarnquill

@@ -1,0 +1,59 @@
+// The season at a glance: over a run's summaries, the club's entries and
+// score in each summary, and each of its stations' season. A score keeper
+// runs a whole season of summaries at once; a newsletter prints the club's
+// score per contest and each member's season, which the report, one block
+// after another and one grand total, does not show.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "streams.h"
+
+namespace tarnquill {
+
+class season_table {
+ public:
+  // One club entry of the summary being read: its station's callsign and
+  // the score it added to the total.
+  void add_entry(std::string_view call, std::uint64_t score);
+  // The summary just read: its title line (empty when it has none: its
+  // file name stands instead), and the entries and score it added.
+  void end_summary(std::string_view title, std::string_view file, std::uint64_t entries,
+                   std::uint64_t score);
+
+  // The two tables as aligned text, CR LF line ends as in the report.
+  void write_text(text_stream& out) const;
+  // The two tables as comma-separated values (RFC 4180), each with its
+  // header row, one after the other with an empty line between them.
+  void write_csv(text_stream& out) const;
+
+  struct summary_row {
+    std::string name;  // the title line, or the file name
+    std::uint64_t entries = 0;
+    std::uint64_t score = 0;
+  };
+  struct station_row {
+    std::string call;
+    std::uint64_t summaries = 0;  // how many summaries list it
+    std::uint64_t season = 0;     // its scores added up
+    std::uint64_t best = 0;       // its best single score
+  };
+  const std::vector<summary_row>& summaries() const { return summaries_; }
+  // The stations by season score, highest first, ties by callsign.
+  std::vector<station_row> stations() const;
+
+ private:
+  struct station {
+    std::uint64_t summaries = 0, season = 0, best = 0;
+    std::size_t last_summary = SIZE_MAX;  // the summary it was last listed in
+  };
+  std::vector<summary_row> summaries_;
+  std::unordered_map<std::string, station> stations_;
+};
+
+}  // namespace tarnquill
