@@ -6,6 +6,7 @@
 #
 #   bench/run.sh          every size: 10 MB, 100 MB, 1 GiB and a 1,000-file season
 #   bench/run.sh quick    10 MB and 100 MB only
+#   bench/run.sh season   the season table against the report, 1,000 files
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,31 @@ mkdir -p "$data/season"
 make_file() {  # size seed file
   [[ -f $3 ]] || "$make" "$1" "$2" "$3"
 }
+# The season table reads the same inputs as the report, once: it may cost
+# at most a fifth more.
+season_against_report() {
+  for i in $(seq -w 0 999); do make_file $((1024 * 1024)) "1$i" "$data/season/s$i.txt"; done
+  local files
+  files=$(ls "$data"/season/s*.txt | tr '\n' ' ')
+  cat $files >/dev/null
+  hyperfine -N -w 2 -r 15 --export-json "$data/hyperfine.json" \
+    -n report "$tool '$club' -o $data/report.txt $files" \
+    -n season "$tool --season '$club' -o $data/season.txt $files" \
+    -n csv "$tool --season --csv '$club' -o $data/season.csv $files" >/dev/null 2>&1
+  echo "| 1,000-file season | report | --season | --season --csv | --season/report | --csv/report |"
+  echo "|---|---|---|---|---|---|"
+  python3 - "$data/hyperfine.json" <<'PY'
+import json, sys
+m = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+print("| median | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f |" % (
+    m["report"] * 1000, m["season"] * 1000, m["csv"] * 1000, m["season"] / m["report"], m["csv"] / m["report"]))
+PY
+}
+if [[ ${1:-} == season ]]; then
+  season_against_report
+  exit 0
+fi
+
 make_file $((10 * 1024 * 1024)) 10 "$data/summary-10m.txt"
 make_file $((100 * 1024 * 1024)) 100 "$data/summary-100m.txt"
 sets=(summary-10m.txt summary-100m.txt)
@@ -86,3 +112,8 @@ echo "Cost with the number of club entries in multi-operator blocks, every tenth
 echo "callsign a duplicate (each duplicate is warned about):"
 echo
 bash bench/scaling.sh "$tool" "$data"
+
+if [[ ${1:-} != quick ]]; then
+  echo
+  season_against_report
+fi

@@ -261,6 +261,7 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
       if (!call.empty()) add_multi_call(callsigns, call, report.diag);
     }
   }
+  if (report.season) report.season->end_block();
   if (score_col && shape.worth_a_look()) check_out_of_line(list, *score_col, report);
 }
 

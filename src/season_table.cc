@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "callsign_set.h"
 #include "legacy_encoding.h"
 #include "text_rules.h"
 
@@ -78,17 +79,60 @@ void write_csv_row(text_stream& out, const std::array<std::string, 4>& fields) {
 
 }  // namespace
 
-void season_table::add_entry(std::string_view call, std::uint64_t score) {
+season_table::station& season_table::find_or_add(std::string_view call, std::uint64_t h) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+    const std::uint32_t held = slots_[at];
+    if (held == 0) {
+      slots_[at] = static_cast<std::uint32_t>(stations_.size() + 1);
+      station& added = stations_.emplace_back();
+      added.hash = h;
+      added.text_at = text_.size();
+      added.text_size = static_cast<std::uint32_t>(call.size());
+      text_.append(call);
+      return added;
+    }
+    station& s = stations_[held - 1];
+    if (s.hash == h && call_of(s) == call) return s;
+  }
+}
+
+void season_table::grow() {
+  slots_.assign(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    std::size_t at = stations_[i].hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+void season_table::end_block() {
+  // Room for the whole block first: then no slot moves while the block's
+  // slots are being fetched.
+  while (2 * (stations_.size() + block_.size()) > slots_.size()) grow();
+  for (entry& e : block_) e.hash = callsign_set::hash(e.call);
+  constexpr std::size_t ahead = 8;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < block_.size(); ++i) {
+    if (i + ahead < block_.size()) __builtin_prefetch(&slots_[block_[i + ahead].hash & mask]);
+    add(block_[i]);
+  }
+  block_.clear();
+}
+
+void season_table::add(const entry& e) {
   // An entry of only spaces and "(" has no station to name.
-  if (call.empty()) return;
-  station& s = stations_[std::string(call)];
-  if (s.last_summary != summaries_.size()) {
-    s.last_summary = summaries_.size();
+  if (e.call.empty()) return;
+  station& s = find_or_add(e.call, e.hash);
+  const auto summary = static_cast<std::uint32_t>(summaries_.size());
+  if (s.last_summary != summary) {
+    s.last_summary = summary;
     ++s.summaries;
   }
   // No sum here can overflow: each score is one the total took.
-  s.season += score;
-  s.best = std::max(s.best, score);
+  s.season += e.score;
+  s.best = std::max(s.best, e.score);
 }
 
 void season_table::end_summary(std::string_view title, std::string_view file, std::uint64_t entries,
@@ -99,7 +143,7 @@ void season_table::end_summary(std::string_view title, std::string_view file, st
 std::vector<season_table::station_row> season_table::stations() const {
   std::vector<station_row> rows;
   rows.reserve(stations_.size());
-  for (const auto& [call, s] : stations_) rows.push_back({call, s.summaries, s.season, s.best});
+  for (const station& s : stations_) rows.push_back({std::string(call_of(s)), s.summaries, s.season, s.best});
   std::sort(rows.begin(), rows.end(), [](const station_row& a, const station_row& b) {
     return a.season != b.season ? a.season > b.season : a.call < b.call;
   });

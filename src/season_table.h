@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "streams.h"
@@ -19,8 +18,11 @@ namespace tarnquill {
 class season_table {
  public:
   // One club entry of the summary being read: its station's callsign and
-  // the score it added to the total.
-  void add_entry(std::string_view call, std::uint64_t score);
+  // the score it added to the total. `call` must stay valid until
+  // end_block(): the entries of a block are looked up together, so that
+  // their cache misses overlap.
+  void add_entry(std::string_view call, std::uint64_t score) { block_.push_back({call, score}); }
+  void end_block();
   // The summary just read: its title line (empty when it has none: its
   // file name stands instead), and the entries and score it added.
   void end_summary(std::string_view title, std::string_view file, std::uint64_t entries,
@@ -48,12 +50,32 @@ class season_table {
   std::vector<station_row> stations() const;
 
  private:
+  // A station's season so far. A season of many summaries lists hundreds
+  // of thousands of stations, each entry looked up once: the callsigns
+  // share one buffer, and a flat table of indexes finds them.
   struct station {
+    std::uint64_t hash = 0;
+    std::size_t text_at = 0;  // where its callsign starts in text_
+    std::uint32_t text_size = 0;
+    std::uint32_t last_summary = UINT32_MAX;  // the summary it was last listed in
     std::uint64_t summaries = 0, season = 0, best = 0;
-    std::size_t last_summary = SIZE_MAX;  // the summary it was last listed in
   };
+  std::string_view call_of(const station& s) const { return std::string_view(text_).substr(s.text_at, s.text_size); }
+  station& find_or_add(std::string_view call, std::uint64_t h);
+  void grow();
+
+  struct entry {
+    std::string_view call;
+    std::uint64_t score;
+    std::uint64_t hash = 0;
+  };
+  void add(const entry& e);
+
+  std::vector<entry> block_;          // the block's entries, not yet added
   std::vector<summary_row> summaries_;
-  std::unordered_map<std::string, station> stations_;
+  std::vector<station> stations_;     // in the order first listed
+  std::string text_;                  // their callsigns, one after another
+  std::vector<std::uint32_t> slots_;  // index + 1 into stations_, 0 when empty
 };
 
 }  // namespace tarnquill
