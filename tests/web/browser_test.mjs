@@ -104,7 +104,13 @@ let engine = null;
 async function openPage(url) {
   const page = await engine.newPage();
   await page.goto(url);
-  await page.waitFor("body[data-state=ready]", 30000);
+  try {
+    await page.waitFor("body[data-state=ready]", 30000);
+  } catch (error) {
+    const state = await page.evaluate(() => [document.body && document.body.dataset.state, document.title, document.body && document.body.innerText.slice(0, 200),
+                                             location.href]);
+    throw new Error(`${error.message}: the page at ${JSON.stringify(state)}; errors: ${page.errors.join(" | ")}`);
+  }
   page.watched = await page.blockRequests();
   return page;
 }
@@ -155,8 +161,11 @@ const server = await serve(path.join(web, "site"));
 const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 
 // Each section opens the pages it needs and closes them.
+// TARNQUILL_SECTIONS=site,keyboard runs only those.
 const sections = [site, compat, singleFile, keyboard, operatorsSections, cannotLoad, untrustedText,
-                  accessible, overOneSlice];
+                  accessible, overOneSlice]
+  .filter((section) => !process.env.TARNQUILL_SECTIONS ||
+                       process.env.TARNQUILL_SECTIONS.split(",").includes(section.name));
 
 // The site, as a static host serves it.
 async function site() {
@@ -258,12 +267,6 @@ async function site() {
   // Remembered for the next visit.
   check("site: club name remembered",
         (await page.evaluate(() => localStorage.getItem("tarnquill.club"))) === club);
-  {
-    const next = await openPage(siteUrl);
-    const shown = await value(next, "#club");
-    check("site: club name filled in on the next visit", shown === club, shown);
-    await next.close();
-  }
   await page.screenshot(path.join(web, `page-${engine.name}.png`));
   await page.setViewport(380, 800);
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
@@ -271,6 +274,11 @@ async function site() {
   await page.screenshot(path.join(web, `page-phone-${engine.name}.png`));
   noRequests("site", page);
   await page.close();
+  // (One page at a time: WebKit's requests are watched for the whole browser.)
+  const next = await openPage(siteUrl);
+  const shown = await value(next, "#club");
+  check("site: club name filled in on the next visit", shown === club, shown);
+  await next.close();
 }
 
 // The build for browsers without WebAssembly vectors or exceptions.
@@ -537,6 +545,9 @@ for (engineName of engineNames) {
       await section();
     } catch (error) {
       check(`${section.name}: ran to its end`, false, error.stack);
+      // Its pages may still be open: the next section starts afresh.
+      await engine.close();
+      engine = await launch({ work });
     }
   }
   await engine.close();

@@ -243,6 +243,12 @@ export async function launch({ work, fileAccess = true }) {
       },
       async evaluate(fn, ...args) {
         await use(handle);
+        // A script's text (a library to load) runs as it is.
+        if (typeof fn === "string") {
+          await driver.executeScript(`${fn}\n;return null;`);
+          await collect();
+          return undefined;
+        }
         const result = await driver.executeScript(
           `return JSON.stringify(await (${fn.toString()})(...arguments));`, ...args);
         await collect();
