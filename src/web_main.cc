@@ -29,11 +29,15 @@ EMSCRIPTEN_KEEPALIVE void tarnquill_add_argument(const char* text) {
   arguments().emplace_back(text);
 }
 
-// "-w" when the page's box for it is ticked, the club name, "-o", the
-// report's name, then the inputs' names. Returns the exit status.
+// The options the page chose ("-w" when its box is ticked; "--season" and
+// "--csv" for the season table), the club name, "-o", the report's name,
+// then the inputs' names. Returns the exit status.
 EMSCRIPTEN_KEEPALIVE int tarnquill_run() {
   const std::vector<std::string>& args = arguments();
-  const std::size_t first_input = !args.empty() && args[0] == "-w" ? 4 : 3;
+  std::size_t options = 0;
+  while (options < args.size() && (args[options] == "-w" || args[options] == "--season" || args[options] == "--csv"))
+    ++options;
+  const std::size_t first_input = options + 3;
   std::vector<std::string> inputs;
   if (args.size() > first_input)
     inputs.assign(args.begin() + static_cast<std::ptrdiff_t>(first_input), args.end());

@@ -11,6 +11,8 @@
   const fileInput = $("files");
   const fileList = $("file-list");
   const runButton = $("run");
+  const seasonButton = $("season-run");
+  const seasonSection = $("season");
   const progress = $("progress");
   const status = $("status");
   const total = $("total");
@@ -67,6 +69,7 @@
 
   function refresh() {
     runButton.disabled = !ready || running || entries.length === 0 || club.value === "";
+    seasonButton.disabled = runButton.disabled;
   }
 
   function sizeText(bytes) {
@@ -137,19 +140,26 @@
     showFiles();
   }
 
-  function reportName() {
+  // The saved file's name: "CLUB report.txt", or "CLUB season.csv" for the
+  // season table.
+  function reportName(season) {
     // The club's name in any script; only what no file name may hold (on
     // any system) becomes "_".
     const safe = club.value.replace(/[\u0000-\u001f\u007f\\/:*?"<>|]+/g, "_").trim() || "club";
-    return safe + " report.txt";
+    return safe + (season ? " season.csv" : " report.txt");
   }
 
-  function run() {
+  // Run: the report. Season table: the same inputs read once more for the
+  // season table, as `tarnquill --season --csv`, shown as two tables and a
+  // chart, and saved as that CSV.
+  let seasonRun = false;
+  function run(season) {
     if (runButton.disabled) return;
     running = true;
+    seasonRun = season;
     refresh();
     setState("running");
-    lastReportName = reportName();
+    lastReportName = reportName(season);
     const size = entries.reduce((sum, entry) => sum + entry.file.size, 0);
     progress.hidden = size < PROGRESS_FROM;
     progress.value = 0;
@@ -158,7 +168,7 @@
     worker.postMessage({
       type: "run",
       fast: fast,
-      args: (wholeField.checked ? ["-w"] : [])
+      args: (wholeField.checked ? ["-w"] : []).concat(season ? ["--season", "--csv"] : [])
         .concat([club.value, "-o", lastReportName], entries.map((entry) => entry.name)),
       files: entries.map((entry) => entry.file),
       identities: entries.map((entry) => entry.identity),
@@ -206,10 +216,14 @@
     warningsLine.hidden = warnings === 0;
     offerSuggestion(text);
     const totals = text.match(/^Total .* club score is ([0-9,]+)\r?$/gm);
+    saveButton.textContent = seasonRun ? "Save as CSV" : "Save report";
+    seasonSection.hidden = true;
+    const seasonCsv = seasonRun && message.status === 0 ? message.report.text() : Promise.resolve(null);
     total.textContent = message.status === 0 && totals
       ? totals[totals.length - 1].replace(/\r$/, "") : "No total: see the messages";
     const shown = message.report.slice(0, SHOWN_BYTES);
-    shown.arrayBuffer().then((bytes) => {
+    Promise.all([shown.arrayBuffer(), seasonCsv]).then(([bytes, csv]) => {
+      if (csv !== null) showSeason(csv);
       // A character cut at the pane's end is left out, not shown as "?".
       let report = new TextDecoder().decode(bytes, { stream: message.report.size > SHOWN_BYTES });
       if (message.report.size > SHOWN_BYTES) {
@@ -228,6 +242,111 @@
       setState("done");
       refresh();
     });
+  }
+
+  // The records of comma-separated values (RFC 4180): fields in quotes may
+  // hold commas, quotes (doubled) and line ends.
+  function parseCsv(text) {
+    const records = [];
+    let record = [];
+    let field = "";
+    let quoted = false;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (quoted) {
+        if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; }
+        else if (c === '"') quoted = false;
+        else field += c;
+      } else if (c === '"') {
+        quoted = true;
+      } else if (c === ",") {
+        record.push(field);
+        field = "";
+      } else if (c === "\r" || c === "\n") {
+        if (c === "\r" && text[i + 1] === "\n") ++i;
+        record.push(field);
+        records.push(record.length === 1 && record[0] === "" ? [] : record);
+        record = [];
+        field = "";
+      } else {
+        field += c;
+      }
+    }
+    if (field !== "" || record.length) records.push(record.concat([field]));
+    return records;
+  }
+
+  // The season's CSV: its first table (summaries) up to the empty record,
+  // then its second (stations); each starts with its header row.
+  function showSeason(text) {
+    const records = parseCsv(text);
+    const gap = records.findIndex((r) => r.length === 0);
+    const summaries = records.slice(0, gap);
+    const stations = records.slice(gap + 1);
+    fillTable($("season-summaries"), summaries, "summaries");
+    fillTable($("season-stations"), stations, "stations");
+    drawChart(summaries.slice(1, -1));
+    seasonSection.hidden = false;
+  }
+
+  // A table of at most SHOWN_ROWS rows: a season of many summaries lists
+  // many thousands of stations, which the saved CSV holds whole.
+  const SHOWN_ROWS = 1000;
+  function fillTable(table, rows, what) {
+    table.replaceChildren();
+    const left = rows.length - 1 - SHOWN_ROWS;
+    if (left > 0) {
+      const caption = table.createCaption();
+      caption.textContent = "The first " + SHOWN_ROWS + " " + what + "; " + left + " more in the saved CSV";
+    }
+    rows.slice(0, SHOWN_ROWS + 1).forEach((row, index) => {
+      const tr = document.createElement("tr");
+      row.forEach((value, column) => {
+        const cell = document.createElement(index === 0 ? "th" : "td");
+        if (index === 0) cell.scope = "col";
+        if (column > 0) cell.className = "number";
+        cell.textContent = value;
+        tr.append(cell);
+      });
+      (index === 0 ? table.createTHead() : table.tBodies[0] || table.createTBody()).append(tr);
+    });
+  }
+
+  // A bar for each summary's club score, drawn here: nothing is fetched.
+  function drawChart(rows) {
+    const box = $("season-chart");
+    box.replaceChildren();
+    const svgNs = "http://www.w3.org/2000/svg";
+    const element = (name, attributes) => {
+      const e = document.createElementNS(svgNs, name);
+      for (const [key, value] of Object.entries(attributes)) e.setAttribute(key, String(value));
+      return e;
+    };
+    const barHeight = 22;
+    const width = 600;
+    const labelWidth = 220;
+    const scores = rows.map((row) => Number(row[2]));
+    const most = Math.max(1, ...scores);
+    const svg = element("svg", { viewBox: `0 0 ${width} ${rows.length * barHeight + 4}`, role: "img",
+                                 "aria-labelledby": "season-chart-title" });
+    const title = element("title", { id: "season-chart-title" });
+    title.textContent = "The club's score in each summary";
+    svg.append(title);
+    rows.forEach((row, i) => {
+      const y = i * barHeight + 2;
+      const name = element("text", { x: 0, y: y + 15 });
+      name.textContent = row[0].length > 32 ? row[0].slice(0, 31) + "\u2026" : row[0];
+      const bar = element("rect", { x: labelWidth, y: y + 3, height: barHeight - 6,
+                                    width: Math.max(0, (width - labelWidth - 90) * scores[i] / most) });
+      bar.dataset.score = row[2];
+      const tip = element("title", {});
+      tip.textContent = row[0] + ": " + row[2];
+      bar.append(tip);
+      const value = element("text", { x: labelWidth + Number(bar.getAttribute("width")) + 4, y: y + 15 });
+      value.textContent = Number(row[2]).toLocaleString("en-US");
+      svg.append(name, bar, value);
+    });
+    box.append(svg);
   }
 
   worker.onmessage = (event) => {
@@ -277,8 +396,9 @@
   });
   $("form").addEventListener("submit", (event) => {
     event.preventDefault();
-    run();
+    run(false);
   });
+  seasonButton.addEventListener("click", () => run(true));
   saveButton.addEventListener("click", () => {
     if (!lastReport) return;
     const link = document.createElement("a");

@@ -163,7 +163,7 @@ const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 // Each section opens the pages it needs and closes them.
 // TARNQUILL_SECTIONS=site,keyboard runs only those.
 const sections = [site, compat, singleFile, keyboard, operatorsSections, cannotLoad, untrustedText,
-                  accessible, overOneSlice]
+                  accessible, overOneSlice, seasonTable]
   .filter((section) => !process.env.TARNQUILL_SECTIONS ||
                        process.env.TARNQUILL_SECTIONS.split(",").includes(section.name));
 
@@ -298,8 +298,9 @@ async function singleFile() {
   // Both builds of the module, base64 inside one page: a budget that new
   // code must earn (the warnings about likely miscounts took it past 200 KB,
   // the club name in older code pages and the command line's hints past
-  // 240 KB: each KB of code is nearly three in the page).
-  check("single file: below 260 KB", fs.statSync(single).size < 260 * 1024, `${fs.statSync(single).size} bytes`);
+  // 240 KB, the season table past 260 KB: each KB of code is nearly three
+  // in the page).
+  check("single file: below 300 KB", fs.statSync(single).size < 300 * 1024, `${fs.statSync(single).size} bytes`);
   const page = await openPage("file://" + single);
   await setClub(page, club);
   await choose(page, [sample, second]);
@@ -456,16 +457,19 @@ async function untrustedText() {
   }
 }
 
+// What axe-core's accessibility rules find wrong in the page as it stands.
+const axe = fs.readFileSync(path.join(here, "node_modules/axe-core/axe.min.js"), "utf8");
+async function axeViolations(page) {
+  await page.evaluate(axe + "\n;0");
+  return page.evaluate(() => window.axe.run(document).then((result) =>
+    result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target).join(" ")}`)));
+}
+
 // axe-core's rules, run in the page before and after a run, find nothing;
 // and changes are announced through one live region alone.
 async function accessible() {
-  const axe = fs.readFileSync(path.join(here, "node_modules/axe-core/axe.min.js"), "utf8");
   const page = await openPage(siteUrl);
-  const violations = async () => {
-    await page.evaluate(axe + "\n;0");
-    return page.evaluate(() => window.axe.run(document).then((result) =>
-      result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target).join(" ")}`)));
-  };
+  const violations = () => axeViolations(page);
   const before = await violations();
   check("accessible: no axe-core violation before a run", before.length === 0, before.join("\n  "));
   await setClub(page, club);
@@ -534,6 +538,63 @@ async function overOneSlice() {
         /the rest of the .* report is in the saved file\]$/.test(shown),
         `${shown.length} characters shown of ${whole.length}: ${JSON.stringify(shown.slice(-80))}`);
   check("a large summary: its total", (await text(page, "#total")) === whole.trim().split("\r\n").pop());
+  await page.close();
+}
+
+// The season table: its two tables and chart on the page, and the CSV it
+// saves, against `tarnquill --season --csv`.
+async function seasonTable() {
+  const fixtures = path.join(root, "tests/e2e/fixtures");
+  const inputs = ["season_jan.txt", "season_feb.txt", "season_none.txt", "season_untitled.txt"]
+    .map((name) => path.join(fixtures, name));
+  const dir = fs.mkdtempSync(path.join(work, "season-"));
+  for (const input of inputs) fs.copyFileSync(input, path.join(dir, path.basename(input)));
+  const csvName = `${club} season.csv`;
+  const run = spawnSync(tool, ["--season", "--csv", club, "-o", csvName, ...inputs.map((i) => path.basename(i))],
+                        { cwd: dir });
+  const expected = fs.readFileSync(path.join(dir, csvName));
+  // The CSV's records, as a spreadsheet reads them.
+  const records = [];
+  for (const line of expected.toString("utf8").split("\r\n").slice(0, -1)) {
+    const fields = [];
+    for (const m of line.matchAll(/(?:^|,)("(?:[^"]|"")*"|[^,]*)/g))
+      fields.push(m[1].startsWith('"') ? m[1].slice(1, -1).replace(/""/g, '"') : m[1]);
+    records.push(line === "" ? [] : fields);
+  }
+  const gap = records.findIndex((r) => r.length === 0);
+
+  const page = await openPage(siteUrl);
+  await setClub(page, club);
+  await choose(page, inputs);
+  await runAndWait(page, () => page.click("#season-run"));
+  const bytes = await page.download("#save", csvName);
+  check("season table: the saved CSV is the command line's, byte for byte",
+        bytes !== null && Buffer.compare(bytes, expected) === 0,
+        bytes === null ? "nothing saved" : JSON.stringify(bytes.toString("utf8")));
+  const messages = await text(page, "#messages");
+  check("season table: messages are the command line's", afterBanner(messages) ===
+        afterBanner(run.stderr.toString("utf8")).replace(/tarnquill: The report is [^\n]*\n$/, ""), messages);
+  const shown = await page.evaluate(() => ["#season-summaries", "#season-stations"].map((table) =>
+    [...document.querySelectorAll(`${table} tr`)].map((tr) => [...tr.cells].map((c) => c.textContent))));
+  check("season table: the summaries' table is the CSV's, field by field",
+        JSON.stringify(shown[0]) === JSON.stringify(records.slice(0, gap)), JSON.stringify(shown[0]));
+  check("season table: the stations' table is the CSV's, field by field",
+        JSON.stringify(shown[1]) === JSON.stringify(records.slice(gap + 1)), JSON.stringify(shown[1]));
+  const bars = await page.evaluate(() =>
+    [...document.querySelectorAll("#season-chart rect")].map((r) => [r.dataset.score, Number(r.getAttribute("width"))]));
+  const scores = records.slice(1, gap - 1).map((r) => r[2]);
+  check("season table: a bar for each summary, as long as its score",
+        JSON.stringify(bars.map((b) => b[0])) === JSON.stringify(scores) &&
+        bars.every(([score, width]) => Math.abs(width / bars[0][1] - Number(score) / Number(scores[0])) < 1e-6),
+        JSON.stringify(bars));
+  check("season table: Save says CSV", (await text(page, "#save")) === "Save as CSV");
+  const found = await axeViolations(page);
+  check("season table: no axe-core violation", found.length === 0, found.join("\n  "));
+  // Run again: the report, and the season table gone.
+  await runAndWait(page);
+  check("season table: a plain run hides it again",
+        (await hidden(page, "#season")) && (await text(page, "#save")) === "Save report");
+  noRequests("season table", page);
   await page.close();
 }
 
