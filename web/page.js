@@ -24,8 +24,8 @@
   const copyButton = $("copy");
 
   // More than this is saved, not shown: laying out a few megabytes of text
-  // takes the browser longer than the run.
-  const SHOWN_BYTES = 512 * 1024;
+  // takes the browser longer than the run, and 512 KiB still a fifth of it.
+  const SHOWN_BYTES = 256 * 1024;
   const PROGRESS_FROM = 16 * 1024 * 1024;
 
   // WebAssembly vectors and exceptions, each tested on a tiny module; a

@@ -298,9 +298,11 @@ async function singleFile() {
   // Both builds of the module, base64 inside one page: a budget that new
   // code must earn (the warnings about likely miscounts took it past 200 KB,
   // the club name in older code pages and the command line's hints past
-  // 240 KB, the season table past 260 KB: each KB of code is nearly three
-  // in the page).
-  check("single file: below 300 KB", fs.statSync(single).size < 300 * 1024, `${fs.statSync(single).size} bytes`);
+  // 240 KB, the season table past 260 KB, the scan's files and the link of
+  // the build for today's browsers at -O3 instead of -Oz, a quarter faster
+  // on large summaries, past 310 KB: each KB of code is nearly three in the
+  // page).
+  check("single file: below 330 KB", fs.statSync(single).size < 330 * 1024, `${fs.statSync(single).size} bytes`);
   const page = await openPage("file://" + single);
   await setClub(page, club);
   await choose(page, [sample, second]);
