@@ -65,7 +65,9 @@ std::string check_case(const run_case& c) {
   const std::string& club = c.club;
   // First on the command line, these are options, not a club ("-o" there
   // is a slip the run refuses).
-  if (club == "-w" || club == "--strict" || club == "-o" || club == "/o" || club == "/O") return "";
+  if (club == "-w" || club == "--strict" || club == "--season" || club == "--csv" || club == "-o" ||
+      club == "/o" || club == "/O")
+    return "";
   const std::vector<std::string>& inputs = c.inputs;
   bool to_file = c.to_file;
   memory_env env;
