@@ -130,6 +130,20 @@ std::string check_case(const run_case& c) {
   lines.pop_back();
   for (const std::string& line : lines)
     if (!line.empty() && input_lines.count(line) == 0) return "report line from nowhere: " + line;
+
+  // The season table of the same inputs ends in the report's count and
+  // total: its rows per summary add up to them.
+  memory_env season_env;
+  season_env.blocks = c.block;
+  season_env.inputs = env.inputs;
+  std::vector<std::string> season_args{"--season", "--csv", club};
+  season_args.insert(season_args.end(), args.begin() + (to_file ? 3 : 1), args.end());
+  if (run(season_args, season_env) != 0) return "season table: status not 0";
+  std::vector<std::string> rows = split(season_env.out.data(), "\r\n");
+  const std::string season_total =
+      "Season total," + std::to_string(expected.count) + "," + std::to_string(expected.total) + ",";
+  if (rows.size() < inputs.size() + 2 || rows[inputs.size() + 1] != season_total)
+    return "season table: its total is not the report's";
   return "";
 }
 
