@@ -14,10 +14,10 @@
 // (build/dev/tarnquill by default) and the page (build/web by default).
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { serve } from "../tests/web/serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const options = { tool: path.join(root, "build/dev/tarnquill"), club: "Alpha Club", runs: "3",
@@ -56,21 +56,6 @@ function nativeBest() {
     best = Math.min(best, ms);
   }
   return best;
-}
-
-function serve(dir) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
-                  ".wasm": "application/wasm" };
-  const server = http.createServer((request, response) => {
-    const file = path.join(dir, decodeURIComponent(new URL(request.url, "http://x").pathname));
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // Run to report shown, measured in the page: from the click on Run to the
