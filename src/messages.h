@@ -177,6 +177,9 @@ inline constexpr std::string_view dash_o_late =
     "\"-o\" names the report file only directly after the club name; "
     "here it was taken for an input file";
 inline constexpr std::string_view csv_needs_season = "--csv is the season table's format: give --season too";
+inline constexpr std::string_view not_an_option =
+    " is not an option: the options are -w, --strict, --season and --csv, before the club name";
+inline constexpr std::string_view option_after_club = " is an option: it goes before the club name, as tarnquill ";
 // End of the warnings.
 
 inline constexpr std::string_view help_text =

@@ -105,6 +105,18 @@ class discard_sink final : public byte_sink {
 
 bool is_report_option(const std::string& arg) { return arg == "-o" || arg == "/o" || arg == "/O"; }
 
+// The options that come before the club name.
+bool is_option(const std::string& arg) {
+  return arg == "-w" || arg == "--strict" || arg == "--season" || arg == "--csv";
+}
+
+// What reads as an option but is none ("--seasons", "-season"): taken for
+// the club name, it would match nothing.
+bool looks_like_an_option(const std::string& arg) {
+  return arg.size() >= 2 && arg[0] == '-' &&
+         (arg[1] == '-' || (arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
+}
+
 // The words of a club name left unquoted follow it as inputs: arguments
 // that are no file and have no dot, as file names mostly do.
 bool looks_like_a_word(run_env& env, const std::string& arg) {
@@ -158,6 +170,11 @@ int report_run::execute(const std::vector<std::string>& args) {
     else if (args[first] == "--season") season_ = true;
     else if (args[first] == "--csv") csv_ = true;
     else break;
+  }
+  if (first < args.size() && looks_like_an_option(args[first]) && !is_report_option(args[first])) {
+    usage();
+    diag_.on_command_line(args[first] + std::string(messages::not_an_option));
+    return exit_failed;
   }
   if (csv_ && !season_) {
     usage();
@@ -412,6 +429,10 @@ void report_run::check_command_line(std::span<const std::string> inputs,
 void report_run::hint_command_line(std::span<const std::string> inputs, std::size_t failed,
                                    const std::string& club) {
   const std::string& name = inputs[failed];
+  if (is_option(name)) {
+    diag_.on_command_line(name + std::string(messages::option_after_club) + name + " \"" + club + "\" ...");
+    return;
+  }
   if (name != "-o" && is_report_option(name)) {
     diag_.on_command_line(messages::slash_o);
     return;

@@ -77,6 +77,44 @@ void write_csv_row(text_stream& out, const std::array<std::string, 4>& fields) {
   out.write(crlf);
 }
 
+// A title or callsign as the tables write it: in UTF-8, whatever the
+// summary was saved in, so that one table (and one CSV file) is in one
+// encoding. Text that is not UTF-8 is read as Windows-1252, the code page
+// such summaries are mostly saved in.
+std::string in_utf8(std::string_view text) {
+  if (is_valid_utf8(text)) return std::string(text);
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t code = byte < 0x80 ? byte : legacy_tables::windows_1252[byte - 0x80];
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The station an entry's callsign names: the callsign ends at a tab or a
+// non-breaking space as well as at a space, and "q1rx" is Q1RX. Empty when
+// `call` needs no change.
+std::string station_spelling(std::string_view call) {
+  const bool plain = std::none_of(call.begin(), call.end(), [](char c) {
+    return c == '\t' || c == '\xC2' || (c >= 'a' && c <= 'z');
+  });
+  if (plain) return {};
+  std::string spelled(call.substr(0, std::min(call.find('\t'), call.find("\xC2\xA0"))));
+  for (char& c : spelled)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return spelled.empty() ? std::string(call) : spelled;
+}
+
 }  // namespace
 
 season_table::station& season_table::find_or_add(std::string_view call, std::uint64_t h) {
@@ -111,7 +149,11 @@ void season_table::end_block() {
   // Room for the whole block first: then no slot moves while the block's
   // slots are being fetched.
   while (2 * (stations_.size() + block_.size()) > slots_.size()) grow();
-  for (entry& e : block_) e.hash = callsign_set::hash(e.call);
+  for (entry& e : block_) {
+    e.spelled = station_spelling(e.call);
+    if (!e.spelled.empty()) e.call = e.spelled;
+    e.hash = callsign_set::hash(e.call);
+  }
   constexpr std::size_t ahead = 8;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = 0; i < block_.size(); ++i) {
@@ -137,13 +179,13 @@ void season_table::add(const entry& e) {
 
 void season_table::end_summary(std::string_view title, std::string_view file, std::uint64_t entries,
                                std::uint64_t score) {
-  summaries_.push_back({std::string(title.empty() ? file : title), entries, score});
+  summaries_.push_back({in_utf8(title.empty() ? file : title), entries, score});
 }
 
 std::vector<season_table::station_row> season_table::stations() const {
   std::vector<station_row> rows;
   rows.reserve(stations_.size());
-  for (const station& s : stations_) rows.push_back({std::string(call_of(s)), s.summaries, s.season, s.best});
+  for (const station& s : stations_) rows.push_back({in_utf8(call_of(s)), s.summaries, s.season, s.best});
   std::sort(rows.begin(), rows.end(), [](const station_row& a, const station_row& b) {
     return a.season != b.season ? a.season > b.season : a.call < b.call;
   });
@@ -170,6 +212,9 @@ void season_table::write_text(text_stream& out) const {
 }
 
 void season_table::write_csv(text_stream& out) const {
+  // A byte-order mark: without one, spreadsheets read a CSV file in the
+  // system's code page, not UTF-8.
+  out.write("\xEF\xBB\xBF");
   write_csv_row(out, {"Summary", "Entries", "Score", "Running total"});
   std::uint64_t entries = 0, running = 0;
   for (const summary_row& row : summaries_) {

@@ -21,7 +21,7 @@ class season_table {
   // the score it added to the total. `call` must stay valid until
   // end_block(): the entries of a block are looked up together, so that
   // their cache misses overlap.
-  void add_entry(std::string_view call, std::uint64_t score) { block_.push_back({call, score}); }
+  void add_entry(std::string_view call, std::uint64_t score) { block_.push_back({call, score, 0, {}}); }
   void end_block();
   // The summary just read: its title line (empty when it has none: its
   // file name stands instead), and the entries and score it added.
@@ -68,6 +68,7 @@ class season_table {
     std::string_view call;
     std::uint64_t score;
     std::uint64_t hash = 0;
+    std::string spelled;  // the callsign as the table keys it, when not `call` itself
   };
   void add(const entry& e);
 

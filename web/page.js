@@ -217,6 +217,8 @@
     offerSuggestion(text);
     const totals = text.match(/^Total .* club score is ([0-9,]+)\r?$/gm);
     saveButton.textContent = seasonRun ? "Save as CSV" : "Save report";
+    copyButton.textContent = seasonRun ? "Copy CSV" : "Copy report";
+    $("report-heading").textContent = seasonRun ? "Season table, as saved (CSV)" : "Report";
     seasonSection.hidden = true;
     const seasonCsv = seasonRun && message.status === 0 ? message.report.text() : Promise.resolve(null);
     total.textContent = message.status === 0 && totals
@@ -247,6 +249,7 @@
   // The records of comma-separated values (RFC 4180): fields in quotes may
   // hold commas, quotes (doubled) and line ends.
   function parseCsv(text) {
+    if (text.startsWith("\ufeff")) text = text.slice(1); // the byte-order mark
     const records = [];
     let record = [];
     let field = "";
@@ -283,29 +286,43 @@
     const gap = records.findIndex((r) => r.length === 0);
     const summaries = records.slice(0, gap);
     const stations = records.slice(gap + 1);
-    fillTable($("season-summaries"), summaries, "summaries");
-    fillTable($("season-stations"), stations, "stations");
+    fillTable($("season-summaries"), summaries, "summaries", true);
+    fillTable($("season-stations"), stations, "stations", false);
     drawChart(summaries.slice(1, -1));
     seasonSection.hidden = false;
   }
 
   // A table of at most SHOWN_ROWS rows: a season of many summaries lists
   // many thousands of stations, which the saved CSV holds whole.
+  // Scores are written as the command line writes them: commas between
+  // the millions, thousands and units. The digits are grouped as text, so
+  // a score past what a JavaScript number holds exactly stays exact.
+  function grouped(digits) {
+    if (!/^[0-9]+$/.test(digits)) return digits;
+    if (digits.length > 6) return digits.slice(0, -6) + "," + digits.slice(-6, -3) + "," + digits.slice(-3);
+    if (digits.length > 3) return digits.slice(0, -3) + "," + digits.slice(-3);
+    return digits;
+  }
+
+  // The header row, then at most SHOWN_ROWS rows (and, with `lastRow`, the
+  // table's last row, its total, whatever its length).
   const SHOWN_ROWS = 1000;
-  function fillTable(table, rows, what) {
+  function fillTable(table, rows, what, lastRow) {
     table.replaceChildren();
-    const left = rows.length - 1 - SHOWN_ROWS;
+    const body = rows.slice(1, lastRow ? -1 : undefined);
+    const left = body.length - SHOWN_ROWS;
     if (left > 0) {
       const caption = table.createCaption();
       caption.textContent = "The first " + SHOWN_ROWS + " " + what + "; " + left + " more in the saved CSV";
     }
-    rows.slice(0, SHOWN_ROWS + 1).forEach((row, index) => {
+    const shown = [rows[0]].concat(body.slice(0, SHOWN_ROWS), lastRow ? rows.slice(-1) : []);
+    shown.forEach((row, index) => {
       const tr = document.createElement("tr");
       row.forEach((value, column) => {
         const cell = document.createElement(index === 0 ? "th" : "td");
         if (index === 0) cell.scope = "col";
         if (column > 0) cell.className = "number";
-        cell.textContent = value;
+        cell.textContent = index > 0 && column >= 2 ? grouped(value) : value;
         tr.append(cell);
       });
       (index === 0 ? table.createTHead() : table.tBodies[0] || table.createTBody()).append(tr);
@@ -313,9 +330,19 @@
   }
 
   // A bar for each summary's club score, drawn here: nothing is fetched.
-  function drawChart(rows) {
+  // At most SHOWN_BARS: a season of hundreds of summaries is read in the
+  // table.
+  const SHOWN_BARS = 60;
+  function drawChart(all) {
     const box = $("season-chart");
     box.replaceChildren();
+    const rows = all.slice(0, SHOWN_BARS);
+    if (all.length > rows.length) {
+      const note = document.createElement("p");
+      note.className = "hint";
+      note.textContent = "The first " + rows.length + " of " + all.length + " summaries; all are in the table.";
+      box.append(note);
+    }
     const svgNs = "http://www.w3.org/2000/svg";
     const element = (name, attributes) => {
       const e = document.createElementNS(svgNs, name);
@@ -343,7 +370,7 @@
       tip.textContent = row[0] + ": " + row[2];
       bar.append(tip);
       const value = element("text", { x: labelWidth + Number(bar.getAttribute("width")) + 4, y: y + 15 });
-      value.textContent = Number(row[2]).toLocaleString("en-US");
+      value.textContent = grouped(row[2]);
       svg.append(name, bar, value);
     });
     box.append(svg);

@@ -33,7 +33,8 @@ inputs = ["season_jan.txt", "season_feb.txt", "season_none.txt", "season_untitle
 status, out = run(["--season", "--csv", "Alpha Club", *inputs], fixtures)
 check("CSV run: status 0", status == 0, str(status))
 # newline="" as the csv module asks: the fields' own line ends are kept.
-rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+check("CSV: starts with UTF-8's byte-order mark, for spreadsheets", out.startswith(b"\xef\xbb\xbf"))
+rows = list(csv.reader(io.StringIO(out.decode("utf-8-sig"), newline="")))
 expected = [
     ["Summary", "Entries", "Score", "Running total"],
     ["2026 January Sprint - Claimed Scores", "3", "420000", "420000"],

@@ -1,5 +1,7 @@
 #include "check_run.h"
 
+#include <cctype>
+
 #include <set>
 #include <string_view>
 #include <vector>
@@ -63,11 +65,11 @@ std::string check_run(const std::uint8_t* data, std::size_t size) {
 
 std::string check_case(const run_case& c) {
   const std::string& club = c.club;
-  // First on the command line, these are options, not a club ("-o" there
-  // is a slip the run refuses).
-  if (club == "-w" || club == "--strict" || club == "--season" || club == "--csv" || club == "-o" ||
-      club == "/o" || club == "/O")
-    return "";
+  // First on the command line, these are options, or read as ones, not a
+  // club ("-o" there is a slip the run refuses).
+  const bool option_like = club.size() >= 2 && club[0] == '-' &&
+                           (club[1] == '-' || std::isalpha(static_cast<unsigned char>(club[1])));
+  if (option_like || club == "/o" || club == "/O") return "";
   const std::vector<std::string>& inputs = c.inputs;
   bool to_file = c.to_file;
   memory_env env;

@@ -51,12 +51,23 @@ TEST(SeasonTable, Rules) {
       {"a station twice in one summary is in one summary; equal seasons sort by callsign",
        {{"2026 A", {{"Q1BB", 5}, {"Q1AA", 3}, {"Q1AA", 2}}}, {"2026 B", {{"Q1CC", 1}}}},
        true,
-       "Summary,Entries,Score,Running total\r\n2026 A,3,10,10\r\n2026 B,1,1,11\r\nSeason total,4,11,\r\n\r\n"
+       "\xEF\xBB\xBFSummary,Entries,Score,Running total\r\n2026 A,3,10,10\r\n2026 B,1,1,11\r\nSeason total,4,11,\r\n\r\n"
        "Station,Summaries,Season score,Best score\r\nQ1AA,1,5,3\r\nQ1BB,1,5,5\r\nQ1CC,1,1,1\r\n"},
       {"a title with a comma or a quote is quoted, its quotes doubled; none: the file's name",
        {{"2026 \"A\", B", {}}, {"", {}}},
        true,
-       "Summary,Entries,Score,Running total\r\n\"2026 \"\"A\"\", B\",0,0,0\r\nfile2.txt,0,0,0\r\n"
+       "\xEF\xBB\xBFSummary,Entries,Score,Running total\r\n\"2026 \"\"A\"\", B\",0,0,0\r\nfile2.txt,0,0,0\r\n"
+       "Season total,0,0,\r\n\r\nStation,Summaries,Season score,Best score\r\n"},
+      {"a callsign ends at a tab or a non-breaking space too, and is one station in any case",
+       {{"2026 A", {{"Q1AA\t", 1}, {"q1aa\xC2\xA0", 2}, {"Q1AA", 4}}}},
+       true,
+       "\xEF\xBB\xBFSummary,Entries,Score,Running total\r\n2026 A,3,7,7\r\nSeason total,3,7,\r\n\r\n"
+       "Station,Summaries,Season score,Best score\r\nQ1AA,1,7,4\r\n"},
+      {"a title in Windows-1252 is written in UTF-8, as one in UTF-8 is",
+       {{"2026 Fr\xE9" "d\xE9" "ric \x96 Caf\xC3\xA9", {}}, {"2026 Caf\xC3\xA9", {}}},
+       true,
+       "\xEF\xBB\xBFSummary,Entries,Score,Running total\r\n"
+       "2026 Fr\xC3\xA9" "d\xC3\xA9" "ric \xE2\x80\x93 Caf\xC3\x83\xC2\xA9,0,0,0\r\n2026 Caf\xC3\xA9,0,0,0\r\n"
        "Season total,0,0,\r\n\r\nStation,Summaries,Season score,Best score\r\n"},
       {"text: columns as wide as their widest cell, a UTF-8 character one column",
        {{"2026 Ключ", {{"Q1AA", 1234567}}}},

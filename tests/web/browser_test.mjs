@@ -542,13 +542,17 @@ async function seasonTable() {
   const expected = fs.readFileSync(path.join(dir, csvName));
   // The CSV's records, as a spreadsheet reads them.
   const records = [];
-  for (const line of expected.toString("utf8").split("\r\n").slice(0, -1)) {
+  for (const line of expected.toString("utf8").replace(/^\ufeff/, "").split("\r\n").slice(0, -1)) {
     const fields = [];
     for (const m of line.matchAll(/(?:^|,)("(?:[^"]|"")*"|[^,]*)/g))
       fields.push(m[1].startsWith('"') ? m[1].slice(1, -1).replace(/""/g, '"') : m[1]);
     records.push(line === "" ? [] : fields);
   }
   const gap = records.findIndex((r) => r.length === 0);
+  // The page writes scores as the command line's text table does.
+  const grouped = (d) => d.length > 6 ? `${d.slice(0, -6)},${d.slice(-6, -3)},${d.slice(-3)}`
+    : d.length > 3 ? `${d.slice(0, -3)},${d.slice(-3)}` : d;
+  const asShown = (rows) => rows.map((row, i) => i === 0 ? row : row.map((f, c) => c >= 2 ? grouped(f) : f));
 
   const page = await openPage(siteUrl);
   await setClub(page, club);
@@ -564,9 +568,9 @@ async function seasonTable() {
   const shown = await page.evaluate(() => ["#season-summaries", "#season-stations"].map((table) =>
     [...document.querySelectorAll(`${table} tr`)].map((tr) => [...tr.cells].map((c) => c.textContent))));
   check("season table: the summaries' table is the CSV's, field by field",
-        JSON.stringify(shown[0]) === JSON.stringify(records.slice(0, gap)), JSON.stringify(shown[0]));
+        JSON.stringify(shown[0]) === JSON.stringify(asShown(records.slice(0, gap))), JSON.stringify(shown[0]));
   check("season table: the stations' table is the CSV's, field by field",
-        JSON.stringify(shown[1]) === JSON.stringify(records.slice(gap + 1)), JSON.stringify(shown[1]));
+        JSON.stringify(shown[1]) === JSON.stringify(asShown(records.slice(gap + 1))), JSON.stringify(shown[1]));
   const bars = await page.evaluate(() =>
     [...document.querySelectorAll("#season-chart rect")].map((r) => [r.dataset.score, Number(r.getAttribute("width"))]));
   const scores = records.slice(1, gap - 1).map((r) => r[2]);
@@ -577,6 +581,27 @@ async function seasonTable() {
   check("season table: Save says CSV", (await text(page, "#save")) === "Save as CSV");
   const found = await axeViolations(page);
   check("season table: no axe-core violation", found.length === 0, found.join("\n  "));
+  // A longer season: the chart shows its first 60 summaries and says so,
+  // the table all of them and the season's total.
+  const many = [];
+  for (let i = 1; i <= 65; ++i) {
+    const file = path.join(dir, `m${String(i).padStart(2, "0")}.txt`);
+    spawnSync(path.join(path.dirname(tool), "make_summaries"), ["20000", String(i), file]);
+    many.push(file);
+  }
+  for (let i = 0; i < 4; ++i) await page.click("#file-list li:nth-child(1) button.remove");
+  await choose(page, many);
+  await runAndWait(page, () => page.click("#season-run"));
+  const long = await page.evaluate(() => ({
+    bars: document.querySelectorAll("#season-chart rect").length,
+    note: document.querySelector("#season-chart p")?.textContent,
+    rows: document.querySelectorAll("#season-summaries tr").length,
+    last: document.querySelector("#season-summaries tr:last-child td").textContent,
+  }));
+  check("season table, 65 summaries: 60 bars, said; every row and the total in the table",
+        long.bars === 60 && long.note === "The first 60 of 65 summaries; all are in the table." &&
+        long.rows === 67 && long.last === "Season total", JSON.stringify(long));
+
   // Run again: the report, and the season table gone.
   await runAndWait(page);
   check("season table: a plain run hides it again",
