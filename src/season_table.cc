@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "callsign_set.h"
 #include "legacy_encoding.h"
@@ -118,6 +119,10 @@ std::string station_spelling(std::string_view call) {
 }  // namespace
 
 season_table::station& season_table::find_or_add(std::string_view call, std::uint64_t h) {
+  // Most callsigns are eight bytes or less: compared as one number, with
+  // no call and no look at text_.
+  std::uint64_t head = 0;
+  std::memcpy(&head, call.data(), std::min<std::size_t>(call.size(), 8));
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = h & mask;; at = (at + 1) & mask) {
     const std::uint32_t held = slots_[at];
@@ -125,13 +130,16 @@ season_table::station& season_table::find_or_add(std::string_view call, std::uin
       slots_[at] = static_cast<std::uint32_t>(stations_.size() + 1);
       station& added = stations_.emplace_back();
       added.hash = h;
+      added.head = head;
       added.text_at = text_.size();
       added.text_size = static_cast<std::uint32_t>(call.size());
       text_.append(call);
       return added;
     }
     station& s = stations_[held - 1];
-    if (s.hash == h && call_of(s) == call) return s;
+    if (s.hash == h && s.head == head && s.text_size == call.size() &&
+        (call.size() <= 8 || call_of(s).substr(8) == call.substr(8)))
+      return s;
   }
 }
 
@@ -154,10 +162,16 @@ void season_table::end_block() {
     if (!e.spelled.empty()) e.call = e.spelled;
     e.hash = callsign_set::hash(e.call);
   }
-  constexpr std::size_t ahead = 8;
+  // Two steps ahead: the slot of the entry eight on, then the station its
+  // home slot names four on (most stations are found there, at once).
+  constexpr std::size_t ahead = 8, station_ahead = 4;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = 0; i < block_.size(); ++i) {
     if (i + ahead < block_.size()) __builtin_prefetch(&slots_[block_[i + ahead].hash & mask]);
+    if (i + station_ahead < block_.size()) {
+      const std::uint32_t held = slots_[block_[i + station_ahead].hash & mask];
+      if (held != 0) __builtin_prefetch(&stations_[held - 1]);
+    }
     add(block_[i]);
   }
   block_.clear();

@@ -55,6 +55,7 @@ class season_table {
   // share one buffer, and a flat table of indexes finds them.
   struct station {
     std::uint64_t hash = 0;
+    std::uint64_t head = 0;   // its callsign's first 8 bytes, zero-padded
     std::size_t text_at = 0;  // where its callsign starts in text_
     std::uint32_t text_size = 0;
     std::uint32_t last_summary = UINT32_MAX;  // the summary it was last listed in
