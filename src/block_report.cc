@@ -254,12 +254,11 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
     report.out.line(entry);
     const std::uint64_t score = add_score(entry, list.line(i), score_col, report, shape);
     ++report.count;
-    if (report.season) report.season->add_entry(entry_callsign(entry), score);
-    if (multi) {
-      // An entry of only spaces and "(" has no callsign to remember.
-      std::string_view call = entry_callsign(entry);
-      if (!call.empty()) add_multi_call(callsigns, call, report.diag);
-    }
+    if (!multi && !report.season) continue;
+    const std::string_view call = entry_callsign(entry);
+    if (report.season) report.season->add_entry(call, score);
+    // An entry of only spaces and "(" has no callsign to remember.
+    if (multi && !call.empty()) add_multi_call(callsigns, call, report.diag);
   }
   if (report.season) report.season->end_block();
   if (score_col && shape.worth_a_look()) check_out_of_line(list, *score_col, report);

@@ -47,7 +47,7 @@ class report_run {
   int run_report(const std::vector<std::string>& args, club_match how);
   void error(std::string_view head, std::string_view name,
              std::string_view tail = {});
-  int read_inputs(std::span<const std::string> inputs, club_report& report, season_table* season);
+  int read_inputs(std::span<const std::string> inputs, club_report& report);
   bool queue_input(const std::string& name, line_reader& reader);
   // What the first bytes of an input showed.
   struct input_start {
@@ -104,11 +104,6 @@ class discard_sink final : public byte_sink {
 };
 
 bool is_report_option(const std::string& arg) { return arg == "-o" || arg == "/o" || arg == "/O"; }
-
-// The options that come before the club name.
-bool is_option(const std::string& arg) {
-  return arg == "-w" || arg == "--strict" || arg == "--season" || arg == "--csv";
-}
 
 // What reads as an option but is none ("--seasons", "-season"): taken for
 // the club name, it would match nothing.
@@ -259,7 +254,7 @@ int report_run::run_report(const std::vector<std::string>& args, club_match how)
   if (club.empty()) diag_.on_command_line(messages::empty_club);
   // Said once, rather than a "found inside" line for each field it lands in.
   if (club.padded()) diag_.on_command_line(messages::club_name_padded);
-  if (int status = read_inputs(inputs, report, report.season); status != 0) return status;
+  if (int status = read_inputs(inputs, report); status != 0) return status;
   check_command_line(inputs, report);
 
   if (!season) print_club_score(*out_, club.name(), report.total);
@@ -294,8 +289,8 @@ void report_run::finish(int status) {
   if (status == exit_warned) diag_.on_command_line(messages::strict_warned);
 }
 
-int report_run::read_inputs(std::span<const std::string> inputs, club_report& report,
-                            season_table* season) {
+int report_run::read_inputs(std::span<const std::string> inputs, club_report& report) {
+  season_table* season = report.season;
   scanner scan;
   scan.keep_titles = season != nullptr;
   line_reader reader(env_.block_size());
@@ -460,6 +455,10 @@ void report_run::hint_quote_kept(const std::string& arg) {
 bool report_run::close_report() { return !out_ || out_->finish(); }
 
 }  // namespace
+
+bool is_option(std::string_view arg) {
+  return arg == "-w" || arg == "--strict" || arg == "--season" || arg == "--csv";
+}
 
 int run(const std::vector<std::string>& args, run_env& env) {
   text_stream err(env.standard_error(), 16 * 1024);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page_backer.h"
@@ -65,5 +66,9 @@ inline constexpr int exit_warned = 2;  // with --strict: written in full, and wa
 // Runs the tool on the arguments that follow the program name and returns
 // the exit status.
 int run(const std::vector<std::string>& args, run_env& env);
+
+// True for the options that come before the club name: -w, --strict,
+// --season and --csv.
+bool is_option(std::string_view arg);
 
 }  // namespace tarnquill

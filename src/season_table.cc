@@ -37,16 +37,9 @@ class aligned_table {
       std::string line;
       for (std::size_t i = 0; i < row.size(); ++i) {
         const std::string pad(widths[i] - columns_of(row[i]), ' ');
-        if (i == 0) {
-          line += row[i];
-          // No spaces after the last cell.
-          if (row.size() > 1) line += pad;
-        } else {
-          line += "  ";
-          line += pad;
-          line += row[i];
-        }
+        line += i == 0 ? row[i] + pad : "  " + pad + row[i];
       }
+      // No spaces after the last cell.
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out.write(line);
       out.write(crlf);
@@ -70,7 +63,7 @@ std::string csv_field(std::string_view field) {
   return quoted;
 }
 
-void write_csv_row(text_stream& out, const std::array<std::string, 4>& fields) {
+void write_csv_row(text_stream& out, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i != 0) out.write(",");
     out.write(csv_field(fields[i]));
@@ -206,41 +199,43 @@ std::vector<season_table::station_row> season_table::stations() const {
   return rows;
 }
 
-void season_table::write_text(text_stream& out) const {
-  aligned_table by_summary;
-  by_summary.add({"Summary", "Entries", "Score", "Running total"});
+std::array<season_table::cells, 2> season_table::tables(std::string (*number)(std::uint64_t)) const {
+  std::array<cells, 2> both;
+  cells& by_summary = both[0];
+  by_summary.push_back({"Summary", "Entries", "Score", "Running total"});
   std::uint64_t entries = 0, running = 0;
   for (const summary_row& row : summaries_) {
     entries += row.entries;
     running += row.score;
-    by_summary.add({row.name, std::to_string(row.entries), grouped_total(row.score), grouped_total(running)});
+    by_summary.push_back({row.name, std::to_string(row.entries), number(row.score), number(running)});
   }
-  by_summary.add({"Season total", std::to_string(entries), grouped_total(running)});
-  by_summary.write(out);
-  out.write(crlf);
-  aligned_table by_station;
-  by_station.add({"Station", "Summaries", "Season score", "Best score"});
+  by_summary.push_back({"Season total", std::to_string(entries), number(running), ""});
+  cells& by_station = both[1];
+  by_station.push_back({"Station", "Summaries", "Season score", "Best score"});
   for (const station_row& row : stations())
-    by_station.add({row.call, std::to_string(row.summaries), grouped_total(row.season), grouped_total(row.best)});
-  by_station.write(out);
+    by_station.push_back({row.call, std::to_string(row.summaries), number(row.season), number(row.best)});
+  return both;
+}
+
+void season_table::write_text(text_stream& out) const {
+  const std::array<cells, 2> both = tables(grouped_total);
+  for (const cells& table : both) {
+    if (&table != &both[0]) out.write(crlf);
+    aligned_table aligned;
+    for (const std::vector<std::string>& row : table) aligned.add(row);
+    aligned.write(out);
+  }
 }
 
 void season_table::write_csv(text_stream& out) const {
   // A byte-order mark: without one, spreadsheets read a CSV file in the
   // system's code page, not UTF-8.
   out.write("\xEF\xBB\xBF");
-  write_csv_row(out, {"Summary", "Entries", "Score", "Running total"});
-  std::uint64_t entries = 0, running = 0;
-  for (const summary_row& row : summaries_) {
-    entries += row.entries;
-    running += row.score;
-    write_csv_row(out, {row.name, std::to_string(row.entries), std::to_string(row.score), std::to_string(running)});
+  const std::array<cells, 2> both = tables([](std::uint64_t n) { return std::to_string(n); });
+  for (const cells& table : both) {
+    if (&table != &both[0]) out.write(crlf);
+    for (const std::vector<std::string>& row : table) write_csv_row(out, row);
   }
-  write_csv_row(out, {"Season total", std::to_string(entries), std::to_string(running), ""});
-  out.write(crlf);
-  write_csv_row(out, {"Station", "Summaries", "Season score", "Best score"});
-  for (const station_row& row : stations())
-    write_csv_row(out, {row.call, std::to_string(row.summaries), std::to_string(row.season), std::to_string(row.best)});
 }
 
 }  // namespace tarnquill

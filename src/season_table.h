@@ -5,6 +5,7 @@
 // after another and one grand total, does not show.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,7 @@ class season_table {
   // header row, one after the other with an empty line between them.
   void write_csv(text_stream& out) const;
 
+ private:
   struct summary_row {
     std::string name;  // the title line, or the file name
     std::uint64_t entries = 0;
@@ -45,11 +47,14 @@ class season_table {
     std::uint64_t season = 0;     // its scores added up
     std::uint64_t best = 0;       // its best single score
   };
-  const std::vector<summary_row>& summaries() const { return summaries_; }
   // The stations by season score, highest first, ties by callsign.
   std::vector<station_row> stations() const;
 
- private:
+  // Both tables, header rows first, as cells of text; `number` writes a
+  // score.
+  using cells = std::vector<std::vector<std::string>>;
+  std::array<cells, 2> tables(std::string (*number)(std::uint64_t)) const;
+
   // A station's season so far. A season of many summaries lists hundreds
   // of thousands of stations, each entry looked up once: the callsigns
   // share one buffer, and a flat table of indexes finds them.

@@ -35,8 +35,7 @@ EMSCRIPTEN_KEEPALIVE void tarnquill_add_argument(const char* text) {
 EMSCRIPTEN_KEEPALIVE int tarnquill_run() {
   const std::vector<std::string>& args = arguments();
   std::size_t options = 0;
-  while (options < args.size() && (args[options] == "-w" || args[options] == "--season" || args[options] == "--csv"))
-    ++options;
+  while (options < args.size() && tarnquill::is_option(args[options])) ++options;
   const std::size_t first_input = options + 3;
   std::vector<std::string> inputs;
   if (args.size() > first_input)

@@ -81,6 +81,15 @@ const bodyData = (page, key) => page.evaluate((k) => document.body.dataset[k], k
 const fileNames = (page) =>
   page.evaluate(() => [...document.querySelectorAll("#file-list li")].map((i) => i.textContent));
 
+// The focused control: its id, or a file list button's class and the
+// number of its file in the list ("down 1").
+const focusedControl = (page) => page.evaluate(() => {
+  const e = document.activeElement;
+  const item = e.closest("#file-list li");
+  if (item) return `${e.className} ${[...item.parentNode.children].indexOf(item) + 1}`;
+  return e.id || e.tagName.toLowerCase();
+});
+
 let engine = null;
 
 // Opens the page and waits until its module is ready; from then on every
@@ -302,14 +311,7 @@ async function keyboard() {
   const page = await openPage(siteUrl);
   await setClub(page, club);
   await choose(page, [sample, second]);
-  // The focused control: its id, or a file list button's class and the
-  // number of its file in the list ("down 1").
-  const focused = () => page.evaluate(() => {
-    const e = document.activeElement;
-    const item = e.closest("#file-list li");
-    if (item) return `${e.className} ${[...item.parentNode.children].indexOf(item) + 1}`;
-    return e.id || e.tagName.toLowerCase();
-  });
+  const focused = () => focusedControl(page);
   // Presses Tab until `selector` has the focus, at most 30 times: the
   // controls passed on the way, the last being the one wanted (or not).
   async function tabTo(selector) {
@@ -475,11 +477,7 @@ async function accessible() {
   // on the file chooser when the list is empty.
   await page.focus("#file-list li:nth-child(1) button.remove");
   await page.press("Enter");
-  const focused = () => page.evaluate(() => {
-    const e = document.activeElement;
-    const item = e.closest("#file-list li");
-    return item ? `${e.className} ${[...item.parentNode.children].indexOf(item) + 1}` : e.id || e.tagName;
-  });
+  const focused = () => focusedControl(page);
   const afterFirst = await focused();
   check("keyboard: Remove moves the focus to the next file's Remove", afterFirst === "remove 1", afterFirst);
   await page.press("Enter");
