@@ -137,6 +137,9 @@ std::string check_case(const run_case& c) {
   // total: its rows per summary add up to them.
   memory_env season_env;
   season_env.blocks = c.block;
+  season_env.read_ahead = c.read_ahead;
+  season_env.follow = c.schedule;
+  season_env.pages = fault_in;
   season_env.inputs = env.inputs;
   std::vector<std::string> season_args{"--season", "--csv", club};
   season_args.insert(season_args.end(), args.begin() + (to_file ? 3 : 1), args.end());

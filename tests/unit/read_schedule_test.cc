@@ -210,6 +210,9 @@ struct inputs_case {
   // The input whose read fails where its bytes end (its number), if any:
   // the run ends there, with the next input already queued.
   int unreadable = -1;
+  // Options before the club name: the season table reads a later input's
+  // preamble up to its title line instead of skipping it by the index.
+  std::vector<std::string> options = {};
 };
 
 // An input of exactly `size` bytes (a whole number of blocks): its
@@ -261,6 +264,11 @@ std::vector<inputs_case> inputs_cases() {
         make_summary({.seed = 24, .filler = 30, .last_lf = false}), small(25)},
        600, false},
       {"a read error in the second of three", "Alpha Club", {small(26), large(27, 100), small(28)}, 1024, true, 1},
+      {"season table: small, large, small", "Alpha Club", {small(29), large(30, 400), small(31)}, 512, true, -1,
+       {"--season"}},
+      {"season table as CSV: exact blocks, a preamble filling a block", "Alpha Club",
+       {sized({.seed = 32}, 2048), sized({.seed = 33, .filler = 40}, 4096), small(34)}, 1024, false, -1,
+       {"--season", "--csv"}},
   };
 }
 
@@ -276,7 +284,8 @@ outcome run_case(const inputs_case& c, bool read_ahead, read_schedule* schedule)
   env.read_ahead = read_ahead;
   env.follow = schedule;
   env.pages = fault_in;
-  std::vector<std::string> args{c.club};
+  std::vector<std::string> args = c.options;
+  args.push_back(c.club);
   if (c.to_file) args.insert(args.end(), {"-o", "report.txt"});
   for (std::size_t i = 0; i < c.inputs.size(); ++i) {
     std::string name = "in" + std::to_string(i) + ".txt";
