@@ -215,7 +215,7 @@ void add_multi_call(callsign_set& callsigns, std::string_view call,
 }
 
 void print_scores(const category_block& block, const call_list& list, callsign_set& callsigns,
-                  club_report& report) {
+                  listed_stations& stations, club_report& report) {
   report.out.line(block.marker);
   report.out.line(block.heading);
   // Without "Score" there is no column to search from: the entries are still
@@ -230,13 +230,13 @@ void print_scores(const category_block& block, const call_list& list, callsign_s
     report.diag.at_line(block.category_line,
                         std::string(messages::looks_multi_head) + diagnostics::quote(block.category) +
                             std::string(messages::looks_multi_tail));
-  print_calls(list, score_col, is_multi_category(block.category), callsigns, report);
+  print_calls(list, score_col, is_multi_category(block.category), callsigns, stations, report);
   if (block.nbsp_columns) check_nbsp_scores(block, list, score_col, report);
   report.out.write(messages::crlf);
 }
 
 void print_calls(const call_list& list, std::optional<std::size_t> score_col, bool multi,
-                 callsign_set& callsigns, club_report& report) {
+                 callsign_set& callsigns, listed_stations& stations, club_report& report) {
   // Each callsign lands in a table slot of its own, seldom in the cache: the
   // slots of the callsigns a few entries ahead are asked for early.
   constexpr std::size_t ahead = 8;
@@ -254,6 +254,7 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
     report.out.line(entry);
     const std::uint64_t score = add_score(entry, list.line(i), score_col, report, shape);
     ++report.count;
+    stations.note_entry(entry, list.line(i));
     if (!multi && !report.season) continue;
     const std::string_view call = entry_callsign(entry);
     if (report.season) report.season->add_entry(call, score);
@@ -262,6 +263,28 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
   }
   if (report.season) report.season->end_block();
   if (score_col && shape.worth_a_look()) check_out_of_line(list, *score_col, report);
+}
+
+void warn_listed_twice(listed_stations& stations, club_report& report) {
+  for (const listed_stations::repeat& again : stations.repeats()) {
+    std::string message(messages::listed_twice_head);
+    message += diagnostics::quote(again.call);
+    if (again.times == 2) {
+      message += messages::listed_twice_middle;
+      message += std::to_string(again.first_line);
+      message += messages::listed_twice_tail;
+    } else {
+      const std::string times = std::to_string(again.times);
+      message += messages::listed_times_head;
+      message += times;
+      message += messages::listed_times_middle;
+      message += std::to_string(again.first_line);
+      message += messages::listed_times_tail;
+      message += times;
+      message += messages::times;
+    }
+    report.diag.at_line(repeated::listed_twice, again.line, message);
+  }
 }
 
 }  // namespace tarnquill

@@ -13,6 +13,7 @@
 #include "callsign_set.h"
 #include "club_report.h"
 #include "diagnostics.h"
+#include "listed_stations.h"
 
 namespace tarnquill {
 
@@ -72,12 +73,17 @@ void add_multi_call(callsign_set& callsigns, std::string_view call,
 // Writes one finished block: its marker, heading and category lines, the
 // club's entries (print_calls()), and an empty line.
 void print_scores(const category_block& block, const call_list& list, callsign_set& callsigns,
-                  club_report& report);
+                  listed_stations& stations, club_report& report);
 
 // Writes the entries, adds their scores (from under the heading's "Score"
 // column, `score_col`: none when the heading has no "Score") to the total
 // and, in a multi-operator category (`multi`), collects their callsigns.
+// Each entry's station is noted in `stations` with its line.
 void print_calls(const call_list& list, std::optional<std::size_t> score_col, bool multi,
-                 callsign_set& callsigns, club_report& report);
+                 callsign_set& callsigns, listed_stations& stations, club_report& report);
+
+// Names each station of the summary listed more than once, with the line
+// it was first listed on: its score was counted each time.
+void warn_listed_twice(listed_stations& stations, club_report& report);
 
 }  // namespace tarnquill

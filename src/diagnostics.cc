@@ -17,6 +17,7 @@ constexpr std::string_view repeated_subject[] = {
     "entries without a score",
     "scores too large",
     "scores that would overflow the total",
+    "stations listed more than once",
 };
 static_assert(std::size(repeated_subject) == static_cast<std::size_t>(repeated::count_));
 

@@ -26,6 +26,7 @@ enum class repeated {
   no_score_word,
   score_too_large,
   total_overflow,
+  listed_twice,
   count_  // the number of kinds
 };
 

@@ -57,6 +57,13 @@ inline constexpr std::string_view score_out_of_line =
 inline constexpr std::string_view score_out_of_column =
     "Score taken from under the \"Score\" column neither starts nor ends where most of the block's "
     "scores do, a number left of it (entry out of line?) ";
+inline constexpr std::string_view listed_twice_head = "Station ";
+inline constexpr std::string_view listed_twice_middle = " listed twice, here and on line ";
+inline constexpr std::string_view listed_twice_tail = ": its score was counted twice";
+inline constexpr std::string_view listed_times_head = " listed ";
+inline constexpr std::string_view listed_times_middle = " times, first on line ";
+inline constexpr std::string_view listed_times_tail = ": its score was counted ";
+inline constexpr std::string_view times = " times";
 inline constexpr std::string_view score_out_of_line_meant = "; the score meant was ";
 inline constexpr std::string_view looks_multi_head = "Category ";
 inline constexpr std::string_view looks_multi_tail =

@@ -17,7 +17,7 @@ namespace {
 // A block is written only when the club has entries in it.
 void flush_pending(scanner& scan, club_report& report) {
   if (scan.pending.empty()) return;
-  print_scores(scan.block, scan.pending, scan.callsigns, report);
+  print_scores(scan.block, scan.pending, scan.callsigns, scan.stations, report);
   scan.pending.clear();
 }
 
@@ -242,6 +242,7 @@ void scan_input(scanner& scan, club_report& report, line_reader& reader) {
 void end_input(scanner& scan, club_report& report) {
   flush_pending(scan, report);
   report.out.write(messages::crlf);
+  warn_listed_twice(scan.stations, report);
   check_operator_lines(scan, report);
   if (scan.state == scan_state::SEEK_TITLE)
     report.diag.in_file(scan.input_empty ? messages::empty_file : messages::no_title);
@@ -250,6 +251,7 @@ void end_input(scanner& scan, club_report& report) {
   scan.state = scan_state::PREAMBLE;
   scan.later_input = true;
   scan.callsigns.clear();
+  scan.stations.clear();
   scan.saw_block = false;
   scan.warned_joined = false;
   scan.warned_long_line = 0;

@@ -41,6 +41,7 @@ struct scanner {
   std::size_t other_form_entries = 0;
   callsign_set callsigns;    // the club's multi-operator callsigns, this input,
                              // marked seen when their operator line comes
+  listed_stations stations;  // the club's stations, this input, with their lines
 
   // With keep_titles (a season table), the title line of the input being
   // read, once seen: a later input's is otherwise skipped unread.

@@ -33,7 +33,9 @@ block_result print_block(const std::string& heading, const std::string& category
   // The entries stand on lines 4, 5, ... of t.txt.
   for (const auto& entry : entries) add_call(pending, entry, 4 + pending.size());
   callsign_set callsigns;
-  print_scores(block, pending, callsigns, report);
+  listed_stations stations;
+  print_scores(block, pending, callsigns, stations, report);
+  warn_listed_twice(stations, report);
   out.finish();
   err.finish();
   // None is seen yet: every callsign, in byte order.
@@ -65,7 +67,9 @@ TEST(PrintScores, MultiOperatorBlocksCollectCallsigns) {
                                   " (( "});
   // "(" separates words like a space; an entry with no word adds no callsign.
   EXPECT_EQ((std::vector<std::string>{"7", "Q1AA", "Q1XX"}), got.calls);
-  EXPECT_EQ("Duplicat call: Q1XX\nt.txt:8: No score found, entry adds 0: \" (( \"\n", got.err);
+  EXPECT_EQ("Duplicat call: Q1XX\nt.txt:8: No score found, entry adds 0: \" (( \"\n"
+            "t.txt:7: Station \"Q1XX\" listed twice, here and on line 4: its score was counted twice\n",
+            got.err);
   EXPECT_EQ(2000011u, got.total);
   EXPECT_EQ(5u, got.count);
 }

@@ -139,11 +139,36 @@ TEST(Scanner, ClubEntries) {
        .club = "Alpha",
        .total = 6,
        .count = 3,
-       .err = "Duplicat call: Q1XX\nDuplicat call: Q1XX\n" + no_operators},
+       .err = "Duplicat call: Q1XX\nDuplicat call: Q1XX\n"
+              "input:7: Station \"Q1XX\" listed twice, here and on line 6: its score was counted twice\n"
+              "input:11: Station \"Q1XX\" listed 3 times, first on line 6: its score was counted 3 times\n" +
+              no_operators},
       {.what = "the callsigns are forgotten between inputs",
        .inputs = {title + once, once},
        .club = "Alpha",
        .err = ""},
+      {.what = "a single-operator station in two categories: named with both lines, counted twice",
+       .inputs = {title + "~~~~\nCall  Score Club\nSingle Op\nQ1AA     10 Alpha\nQ1AB     20 Alpha\n"
+                          "~~~~\nCall  Score Club\nRookie\nQ1AA     10 Alpha\n"},
+       .club = "Alpha",
+       .total = 40,
+       .count = 3,
+       .err = "input:11: Station \"Q1AA\" listed twice, here and on line 6: its score was counted twice\n"},
+      {.what = "an entry with a space first is the same station as the usual one",
+       .inputs = {title + "~~~~\nCall Score Club\nSingle Op\nQ1AA     1 A\n Q1AA    2 A\nQ1AA     4 A\n"},
+       .club = "A",
+       .total = 7,
+       .count = 3,
+       .err = "input:7: Station \"Q1AA\" listed twice, here and on line 6: its score was counted twice\n"
+              "input:8: Station \"Q1AA\" listed 3 times, first on line 6: its score was counted 3 times\n"},
+      {.what = "long callsigns too; a station again in the next input is not named",
+       .inputs = {title + "~~~~\nCall  Score Club\nSingle Op\nVP2V/Q1AA 1 Alpha\nVP2V/Q1AB 2 Alpha\n"
+                          "VP2V/Q1AA 3 Alpha\n",
+                  "~~~~\nCall  Score Club\nSingle Op\nVP2V/Q1AA 4 Alpha\n"},
+       .club = "Alpha",
+       .total = 10,
+       .count = 4,
+       .err = "input:8: Station \"VP2V/Q1AA\" listed twice, here and on line 6: its score was counted twice\n"},
       {.what = "an empty club name matches every entry line",
        .inputs = {title + block},
        .club = "",
