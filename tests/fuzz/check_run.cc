@@ -106,7 +106,11 @@ std::string check_case(const run_case& c) {
   if (!after_banner.ends_with(tail)) return "standard error does not end in the total lines";
   // Between them, the warnings: the duplicate callsigns as the reference
   // has them, and every other one naming an input or the command line.
+  // The stations listed again are named one by one, the first few of an
+  // input, then counted: together, as many as the reference finds.
   std::string duplicates;
+  std::uint64_t repeats = 0;
+  constexpr std::string_view more_repeats = " more lines like it (stations listed more than once)";
   for (const std::string& line :
        split(std::string_view(after_banner).substr(0, after_banner.size() - tail.size()), "\n")) {
     if (line.empty()) continue;
@@ -115,11 +119,23 @@ std::string check_case(const run_case& c) {
       continue;
     }
     bool named = line.starts_with("tarnquill: ");
-    for (std::size_t i = 0; i < inputs.size() && !named; ++i)
-      named = line.starts_with("input" + std::to_string(i) + ".txt:");
+    for (std::size_t i = 0; i < inputs.size() && !named; ++i) {
+      const std::string name = "input" + std::to_string(i) + ".txt:";
+      named = line.starts_with(name);
+      if (!named) continue;
+      std::string_view rest = std::string_view(line).substr(name.size());
+      const std::size_t digits = rest.find_first_not_of("0123456789");
+      if (digits != 0 && digits != std::string_view::npos && rest.substr(digits).starts_with(": Station \""))
+        ++repeats;
+      if (rest.starts_with(" ... and ") && rest.ends_with(more_repeats))
+        repeats += std::stoull(std::string(rest.substr(9, rest.size() - 9 - more_repeats.size())));
+    }
     if (!named) return "warning names no input: " + line;
   }
   if (duplicates != expected.warnings) return "duplicate callsign warnings differ from the reference";
+  if (repeats != expected.repeats)
+    return "stations listed again: " + std::to_string(repeats) + " named, the reference finds " +
+           std::to_string(expected.repeats);
 
   // Independently of the reference: every report line before the total
   // line is empty or a line of an input.

@@ -32,9 +32,9 @@ bool title(const std::string& line) {
 struct run_state {
   std::string club, marker, heading, category, report, warnings;
   std::string other;  // the club name in an older code page, for this input
-  std::uint64_t total = 0, count = 0;
+  std::uint64_t total = 0, count = 0, repeats = 0;
   std::vector<std::string> pending;
-  std::set<std::string> calls;
+  std::set<std::string> calls, stations;
   state now = state::seek_title;
   bool later = false;
 
@@ -49,13 +49,11 @@ struct run_state {
       report += entry + "\r\n";
       ++count;
       if (at != std::string::npos) score(entry, at + 4);
-      if (multi) {
-        std::size_t b = entry.find_first_not_of(" (");
-        if (b != std::string::npos) {
-          std::string call = entry.substr(b, entry.find_first_of(" (", b) - b);
-          if (!calls.insert(call).second) warnings += "Duplicat call: " + call + "\n";
-        }
-      }
+      std::size_t b = entry.find_first_not_of(" (");
+      if (b == std::string::npos) continue;
+      std::string call = entry.substr(b, entry.find_first_of(" (", b) - b);
+      if (!stations.insert(call).second) ++repeats;
+      if (multi && !calls.insert(call).second) warnings += "Duplicat call: " + call + "\n";
     }
     report += "\r\n";
     pending.clear();
@@ -136,6 +134,7 @@ struct run_state {
     now = state::preamble;
     later = true;
     calls.clear();
+    stations.clear();
   }
 };
 
@@ -171,7 +170,7 @@ result run(const std::string& club, const std::vector<std::string>& inputs) {
     for (const std::string& text : lines_of(input)) run.line(text);
     run.end();
   }
-  return {run.report, run.warnings, run.total, run.count};
+  return {run.report, run.warnings, run.total, run.count, run.repeats};
 }
 
 std::string grouped(std::uint64_t total) {

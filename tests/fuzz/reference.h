@@ -14,6 +14,8 @@ struct result {
   std::string warnings;  // the "Duplicat call" lines, in order
   std::uint64_t total = 0;
   std::uint64_t count = 0;
+  // The club entries whose station was listed before in the same input.
+  std::uint64_t repeats = 0;
 };
 
 // The lines (texts of the 255-byte reads) of one input, in order.
