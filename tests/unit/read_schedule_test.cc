@@ -234,6 +234,20 @@ std::string operators_at_edge(summary_shape shape, std::size_t block) {
   return text;
 }
 
+// A summary whose club station Q1AA is in each of three blocks, `apart`
+// lines of other clubs' entries between them: named twice, with the lines
+// counted by the block search.
+std::string listed_again(std::size_t apart) {
+  std::string text = "2026 Spring Sprint - Claimed Scores\r\n\r\n";
+  for (int block = 0; block < 3; ++block) {
+    text += "~~~~~~~~~~~~~~~~~~~~\r\nCall          Score  Club\r\nSingle Op " + std::to_string(block) + "\r\n";
+    for (std::size_t i = 0; i < apart; ++i)
+      text += "Q9" + std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i) + "       1,000  Beta Radio Society\r\n";
+    text += "Q1AA          2,000  Alpha Club\r\n";
+  }
+  return text;
+}
+
 std::vector<inputs_case> inputs_cases() {
   std::string sample = read_file(TARNQUILL_SOURCE_DIR "/examples/sample-summary.txt");
   std::string later = read_file(TARNQUILL_SOURCE_DIR "/tests/e2e/fixtures/later_operators.txt");
@@ -264,6 +278,8 @@ std::vector<inputs_case> inputs_cases() {
         make_summary({.seed = 24, .filler = 30, .last_lf = false}), small(25)},
        600, false},
       {"a read error in the second of three", "Alpha Club", {small(26), large(27, 100), small(28)}, 1024, true, 1},
+      {"a station listed again, far apart and near, in each input", "Alpha Club",
+       {listed_again(300), listed_again(20), small(35)}, 512, true},
       {"season table: small, large, small", "Alpha Club", {small(29), large(30, 400), small(31)}, 512, true, -1,
        {"--season"}},
       {"season table as CSV: exact blocks, a preamble filling a block", "Alpha Club",
