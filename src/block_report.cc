@@ -266,25 +266,8 @@ void print_calls(const call_list& list, std::optional<std::size_t> score_col, bo
 }
 
 void warn_listed_twice(listed_stations& stations, club_report& report) {
-  for (const listed_stations::repeat& again : stations.repeats()) {
-    std::string message(messages::listed_twice_head);
-    message += diagnostics::quote(again.call);
-    if (again.times == 2) {
-      message += messages::listed_twice_middle;
-      message += std::to_string(again.first_line);
-      message += messages::listed_twice_tail;
-    } else {
-      const std::string times = std::to_string(again.times);
-      message += messages::listed_times_head;
-      message += times;
-      message += messages::listed_times_middle;
-      message += std::to_string(again.first_line);
-      message += messages::listed_times_tail;
-      message += times;
-      message += messages::times;
-    }
-    report.diag.at_line(repeated::listed_twice, again.line, message);
-  }
+  for (const listed_stations::repeat& again : stations.repeats())
+    report.diag.at_line(repeated::listed_twice, again.line, listed_again_message(again));
 }
 
 }  // namespace tarnquill

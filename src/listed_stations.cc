@@ -1,9 +1,9 @@
 #include "listed_stations.h"
 
 #include <algorithm>
-#include <type_traits>
-#include <unordered_map>
 
+#include "diagnostics.h"
+#include "messages.h"
 #include "text_rules.h"
 
 namespace tarnquill {
@@ -57,13 +57,32 @@ void listed_stations::note_other(std::string_view entry, std::size_t line) {
     append(key << 8, line);
     return;
   }
-  others_.push_back({std::string(call), line});
+  // A longer one is numbered by its first listing: its key holds the
+  // number above a zero byte where a short callsign has its first byte.
+  const std::string text(call);
+  std::size_t number = other_ends_.size() + 1;
+  const auto [known, is_new] = other_numbers_.emplace(text, number);
+  if (is_new) {
+    other_calls_ += text;
+    other_ends_.push_back(other_calls_.size());
+  }
+  append(std::uint64_t{known->second} << 16, line);
 }
 
-std::string listed_stations::call_of(std::uint64_t key) {
-  std::string call;
-  for (key >>= 8; key != 0; key >>= 8) call += static_cast<char>(key & 0xFF);
-  return call;
+listed_stations::repeat listed_stations::repeat_of(std::uint64_t key, std::size_t line, std::size_t first_line,
+                                                   std::size_t times) const {
+  repeat again;
+  again.line = line;
+  again.first_line = first_line;
+  again.times = times;
+  if ((key >> 8 & 0xFF) == 0) {
+    const auto number = static_cast<std::size_t>(key >> 16);
+    const std::size_t begin = number == 1 ? 0 : other_ends_[number - 2];
+    again.long_call = std::string_view(other_calls_).substr(begin, other_ends_[number - 1] - begin);
+    return again;
+  }
+  for (key >>= 8; key != 0; key >>= 8) again.short_call[again.short_size++] = static_cast<char>(key & 0xFF);
+  return again;
 }
 
 void listed_stations::clear() {
@@ -71,7 +90,9 @@ void listed_stations::clear() {
   next_ = end_ = nullptr;
   last_line_ = 0;
   far_lines_.clear();
-  others_.clear();
+  other_numbers_.clear();
+  other_calls_.clear();
+  other_ends_.clear();
 }
 
 std::vector<std::uint64_t> listed_stations::maybe_listed_again() {
@@ -85,26 +106,22 @@ std::vector<std::uint64_t> listed_stations::maybe_listed_again() {
   std::vector<std::uint64_t> maybe;
   // A set larger than the cache keeps makes nearly every bit a miss: the
   // words of the stations a few ahead are then asked for early.
-  auto sift = [&](auto fetch_ahead) {
-    constexpr std::size_t ahead = 16;
-    for (std::size_t c = 0, done = 0; done < count; ++c) {
-      const std::uint64_t* record = chunks_[c].get();
-      const std::uint64_t* const end = record + std::min(chunk_size, count - done);
-      done += static_cast<std::size_t>(end - record);
-      for (; record != end; ++record) {
-        if constexpr (fetch_ahead)
-          if (end - record > static_cast<std::ptrdiff_t>(ahead))
-            __builtin_prefetch(&seen[place(record[ahead] & key_bits, bits) >> 6], 1);
-        const std::uint64_t key = *record & key_bits;
-        const std::size_t at = place(key, bits);
-        const std::uint64_t bit = std::uint64_t{1} << (at & 63);
-        if (seen[at >> 6] & bit) [[unlikely]] maybe.push_back(key);
-        seen[at >> 6] |= bit;
-      }
+  constexpr std::size_t ahead = 16;
+  const bool fetch_ahead = bits > 22;
+  for (std::size_t c = 0, done = 0; done < count; ++c) {
+    const std::uint64_t* record = chunks_[c].get();
+    const std::uint64_t* const end = record + std::min(chunk_size, count - done);
+    done += static_cast<std::size_t>(end - record);
+    const std::uint64_t* const fetch_end = fetch_ahead && end - record > static_cast<std::ptrdiff_t>(ahead) ? end - ahead : record;
+    for (; record != end; ++record) {
+      if (record < fetch_end) __builtin_prefetch(&seen[place(record[ahead] & key_bits, bits) >> 6], 1);
+      const std::uint64_t key = *record & key_bits;
+      const std::size_t at = place(key, bits);
+      const std::uint64_t bit = std::uint64_t{1} << (at & 63);
+      if (seen[at >> 6] & bit) [[unlikely]] maybe.push_back(key);
+      seen[at >> 6] |= bit;
     }
-  };
-  if (bits > 22) sift(std::true_type{});
-  else sift(std::false_type{});
+  }
   return maybe;
 }
 
@@ -116,18 +133,20 @@ void listed_stations::name_repeats(const std::vector<std::uint64_t>& maybe, std:
   maybe_bits_.assign(std::size_t{1} << (maybe_size - 6), 0);
   std::uint64_t* const maybe_bits = maybe_bits_.data();
   const unsigned table_bits = std::max(3u, static_cast<unsigned>(std::bit_width(2 * maybe.size() - 1)));
-  listings_.assign(std::size_t{1} << table_bits, listings{});
-  listings* const table = listings_.data();
-  const std::size_t last_slot = listings_.size() - 1;
-  auto slot_of = [&](std::uint64_t key) -> listings& {
+  // Each slot three words: the key (0 for none: no callsign is empty), the
+  // line of its first listing, and its listings so far.
+  listings_.assign(std::size_t{3} << table_bits, 0);
+  std::uint64_t* const table = listings_.data();
+  const std::size_t last_slot = (std::size_t{1} << table_bits) - 1;
+  auto slot_of = [&](std::uint64_t key) {
     std::size_t at = place(key, table_bits);
-    while (table[at].key != 0 && table[at].key != key) at = (at + 1) & last_slot;
-    return table[at];
+    while (table[3 * at] != 0 && table[3 * at] != key) at = (at + 1) & last_slot;
+    return table + 3 * at;
   };
   for (const std::uint64_t key : maybe) {
     const std::size_t at = other_place(key, maybe_size);
     maybe_bits[at >> 6] |= std::uint64_t{1} << (at & 63);
-    slot_of(key).key = key;
+    *slot_of(key) = key;
   }
   std::size_t line = 0;
   const std::size_t* far_line = far_lines_.data();
@@ -142,29 +161,38 @@ void listed_stations::name_repeats(const std::vector<std::uint64_t>& maybe, std:
       const std::uint64_t key = *record & key_bits;
       const std::size_t at = other_place(key, maybe_size);
       if ((maybe_bits[at >> 6] >> (at & 63) & 1) == 0) [[likely]] continue;
-      listings& station = slot_of(key);
-      if (station.key != key) continue;
-      if (station.times++ == 0) station.first_line = line;
-      else found.push_back({call_of(key), line, station.first_line, station.times});
+      std::uint64_t* const station = slot_of(key);
+      if (station[0] != key) continue;
+      if (station[2]++ == 0) station[1] = line;
+      else found.push_back(repeat_of(key, line, static_cast<std::size_t>(station[1]), static_cast<std::size_t>(station[2])));
     }
   }
 }
 
 std::vector<listed_stations::repeat> listed_stations::repeats() {
   std::vector<repeat> found;
-  if (count() >= 2) {
-    const std::vector<std::uint64_t> maybe = maybe_listed_again();
-    if (!maybe.empty()) name_repeats(maybe, found);
-  }
-  if (!others_.empty()) {
-    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> first;  // line, times
-    for (const other& o : others_) {
-      auto [it, added] = first.try_emplace(o.call, o.line, 1);
-      if (!added) found.push_back({o.call, o.line, it->second.first, ++it->second.second});
-    }
-  }
-  std::stable_sort(found.begin(), found.end(), [](const repeat& a, const repeat& b) { return a.line < b.line; });
+  if (count() < 2) return found;
+  const std::vector<std::uint64_t> maybe = maybe_listed_again();
+  if (!maybe.empty()) name_repeats(maybe, found);
   return found;
+}
+
+std::string listed_again_message(const listed_stations::repeat& again) {
+  std::string message(messages::listed_twice_head);
+  message += diagnostics::quote(again.call());
+  const std::string first = std::to_string(again.first_line);
+  if (again.times == 2) {
+    message += messages::listed_twice_middle;
+    message += first;
+    message += messages::listed_twice_tail;
+    return message;
+  }
+  const std::string times = std::to_string(again.times);
+  for (std::string_view part : {messages::listed_times_head, std::string_view(times), messages::listed_times_middle,
+                                std::string_view(first), messages::listed_times_tail, std::string_view(times),
+                                messages::times})
+    message += part;
+  return message;
 }
 
 }  // namespace tarnquill

@@ -9,8 +9,9 @@
 // space, so its first eight bytes, cut at the first space or "(", are the
 // callsign. Shifted up a byte, they leave the lowest byte for the step from
 // the line of the station noted before, so no line number is stored beside
-// them. Any other entry (a longer callsign, a line starting with a space)
-// is kept as text.
+// them. A callsign found the slow way (after spaces, or with a tab in its
+// first eight bytes) is keyed the same; a longer one is numbered, and
+// keyed by its number.
 //
 // The comparing is done once, at the summary's end: a bit set of 16 bits
 // a station, which stays in the cache, finds the few stations whose bit
@@ -19,6 +20,7 @@
 // that were.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnquill {
@@ -58,10 +61,17 @@ class listed_stations {
   // its first listing, and how many listings it has up to this one (2 for
   // the first repeat).
   struct repeat {
-    std::string call;
     std::size_t line = 0;
     std::size_t first_line = 0;
     std::size_t times = 0;
+    // The callsign: up to seven bytes held here, or a longer one held by
+    // the stations until they are cleared.
+    std::array<char, 7> short_call{};
+    std::size_t short_size = 0;
+    std::string_view long_call;
+    std::string_view call() const {
+      return short_size != 0 ? std::string_view(short_call.data(), short_size) : long_call;
+    }
   };
   // The repeats, in line order. Not const: the bit sets it works in are
   // kept for the next summary.
@@ -102,7 +112,8 @@ class listed_stations {
   // Adds to `found` the stations of `maybe` that were.
   void name_repeats(const std::vector<std::uint64_t>& maybe, std::vector<repeat>& found);
   void note_other(std::string_view entry, std::size_t line);
-  static std::string call_of(std::uint64_t key);
+  // The repeat of the station of `key`.
+  repeat repeat_of(std::uint64_t key, std::size_t line, std::size_t first_line, std::size_t times) const;
 
   std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
   std::size_t filled_ = 0;            // chunks written to, the last one being filled
@@ -110,21 +121,19 @@ class listed_stations {
   std::uint64_t* end_ = nullptr;      // the end of the chunk being filled
   std::size_t last_line_ = 0;         // the line of the last station
   std::vector<std::size_t> far_lines_;  // the lines reached by a step of `far`, in order
-  struct other {
-    std::string call;
-    std::size_t line;
-  };
-  std::vector<other> others_;
+  // The longer callsigns, numbered from 1 in the order first listed:
+  // their numbers, and their texts one after another with where each ends.
+  std::unordered_map<std::string, std::size_t> other_numbers_;
+  std::string other_calls_;
+  std::vector<std::size_t> other_ends_;
   // The comparing's memory, kept for the next summary: a bit per place
   // for the stations, then for those that may be listed again, and a
   // table of the latter's listings.
-  std::vector<std::uint64_t> seen_bits_, maybe_bits_;
-  struct listings {
-    std::uint64_t key = 0;  // 0: an empty slot (no callsign is empty)
-    std::size_t first_line = 0;
-    std::size_t times = 0;
-  };
-  std::vector<listings> listings_;
+  std::vector<std::uint64_t> seen_bits_, maybe_bits_, listings_;
 };
+
+// The warning's text for one repeat: the station, the line it was first
+// listed on, and how many times its score was counted so far.
+std::string listed_again_message(const listed_stations::repeat& again);
 
 }  // namespace tarnquill

@@ -17,14 +17,16 @@ namespace {
 using repeat = listed_stations::repeat;
 
 // What the repeats must be: every entry's callsign looked up in a map.
-std::vector<repeat> by_map(const std::vector<std::pair<std::string, std::size_t>>& entries) {
+std::string by_map(const std::vector<std::pair<std::string, std::size_t>>& entries) {
   std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> seen;  // first line, times
-  std::vector<repeat> found;
+  std::string found;
   for (const auto& [entry, line] : entries) {
     const std::string_view call = entry_callsign(entry);
     if (call.empty()) continue;
     auto [it, added] = seen.try_emplace(std::string(call), line, 1);
-    if (!added) found.push_back({std::string(call), line, it->second.first, ++it->second.second});
+    if (!added)
+      found += std::string(call) + " line " + std::to_string(line) + " first " + std::to_string(it->second.first) +
+               " times " + std::to_string(++it->second.second) + "\n";
   }
   return found;
 }
@@ -38,7 +40,7 @@ std::vector<repeat> noted(listed_stations& stations,
 std::string shown(const std::vector<repeat>& repeats) {
   std::string text;
   for (const repeat& r : repeats) {
-    for (char c : r.call) text += c == '\0' ? std::string("\\0") : std::string(1, c);
+    for (char c : r.call()) text += c == '\0' ? std::string("\\0") : std::string(1, c);
     text += " line " + std::to_string(r.line) + " first " + std::to_string(r.first_line) + " times " +
             std::to_string(r.times) + "\n";
   }
@@ -101,10 +103,9 @@ TEST(ListedStations, AsManyAsAMapFinds) {
       line += random() % 20 == 0 ? 255 + random() % 1000 : 1 + random() % 30;
       entries.push_back({call + std::string(1 + random() % 3, ' ') + "1,234  Alpha Club", line});
     }
-    const std::vector<repeat> want = by_map(entries);
+    const std::string want = by_map(entries);
     ASSERT_FALSE(want.empty());
-    const std::vector<repeat> got = noted(stations, entries);
-    EXPECT_EQ(shown(want), shown(got)) << summary << " stations";
+    EXPECT_EQ(want, shown(noted(stations, entries))) << summary << " stations";
     stations.clear();
   }
 }
