@@ -25,7 +25,37 @@ std::size_t other_place(std::uint64_t key, unsigned bits) {
 // The size, as a power of two, of a bit set with at least `per` bits for
 // each of `n` stations.
 unsigned set_bits(std::size_t n, std::size_t per) {
-  return std::max(12u, static_cast<unsigned>(std::bit_width(n * per - 1)));
+  return std::max(12u, static_cast<unsigned>(std::bit_width(std::uint64_t{n} * per - 1)));
+}
+
+// Sorts `keys`. A heap sort: its time never depends on the keys, and it
+// is small, which matters in the web page.
+void sort_keys(std::vector<std::uint64_t>& keys) {
+  const std::size_t n = keys.size();
+  auto sift_down = [&](std::size_t at, std::size_t end) {
+    for (std::size_t child; (child = 2 * at + 1) < end; at = child) {
+      if (child + 1 < end && keys[child] < keys[child + 1]) ++child;
+      if (keys[at] >= keys[child]) return;
+      std::swap(keys[at], keys[child]);
+    }
+  };
+  for (std::size_t at = n / 2; at-- > 0;) sift_down(at, n);
+  for (std::size_t end = n; end > 1; --end) {
+    std::swap(keys[0], keys[end - 1]);
+    sift_down(0, end - 1);
+  }
+}
+
+// The index of `key` in the sorted `keys` (its first, if there are more),
+// or keys.size().
+std::size_t find_key(const std::vector<std::uint64_t>& keys, std::uint64_t key) {
+  std::size_t low = 0, high = keys.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (keys[middle] < key) low = middle + 1;
+    else high = middle;
+  }
+  return low < keys.size() && keys[low] == key ? low : keys.size();
 }
 
 }  // namespace
@@ -125,29 +155,24 @@ std::vector<std::uint64_t> listed_stations::maybe_listed_again() {
   return maybe;
 }
 
-void listed_stations::name_repeats(const std::vector<std::uint64_t>& maybe, std::vector<repeat>& found) {
+void listed_stations::name_repeats(std::vector<std::uint64_t>& maybe, std::vector<repeat>& found) {
   // Every listing of those stations, in order, each line found from the
   // steps between them: a small bit set of theirs passes nearly nothing
-  // else on to the table of their listings, twice their number at least.
+  // else on to the search among them, sorted. (A table found by a hash
+  // would be faster, but callsigns chosen to crowd one part of it would
+  // make the search as slow as the stations squared.)
+  sort_keys(maybe);
   const unsigned maybe_size = set_bits(maybe.size(), 64);
   maybe_bits_.assign(std::size_t{1} << (maybe_size - 6), 0);
   std::uint64_t* const maybe_bits = maybe_bits_.data();
-  const unsigned table_bits = std::max(3u, static_cast<unsigned>(std::bit_width(2 * maybe.size() - 1)));
-  // Each slot three words: the key (0 for none: no callsign is empty), the
-  // line of its first listing, and its listings so far.
-  listings_.assign(std::size_t{3} << table_bits, 0);
-  std::uint64_t* const table = listings_.data();
-  const std::size_t last_slot = (std::size_t{1} << table_bits) - 1;
-  auto slot_of = [&](std::uint64_t key) {
-    std::size_t at = place(key, table_bits);
-    while (table[3 * at] != 0 && table[3 * at] != key) at = (at + 1) & last_slot;
-    return table + 3 * at;
-  };
   for (const std::uint64_t key : maybe) {
     const std::size_t at = other_place(key, maybe_size);
     maybe_bits[at >> 6] |= std::uint64_t{1} << (at & 63);
-    *slot_of(key) = key;
   }
+  // For each of them, the line of its first listing and its listings so far.
+  listings_.assign(2 * maybe.size(), 0);
+  std::uint64_t* const first_lines = listings_.data();
+  std::uint64_t* const times = first_lines + maybe.size();
   std::size_t line = 0;
   const std::size_t* far_line = far_lines_.data();
   const std::size_t count = this->count();
@@ -161,10 +186,10 @@ void listed_stations::name_repeats(const std::vector<std::uint64_t>& maybe, std:
       const std::uint64_t key = *record & key_bits;
       const std::size_t at = other_place(key, maybe_size);
       if ((maybe_bits[at >> 6] >> (at & 63) & 1) == 0) [[likely]] continue;
-      std::uint64_t* const station = slot_of(key);
-      if (station[0] != key) continue;
-      if (station[2]++ == 0) station[1] = line;
-      else found.push_back(repeat_of(key, line, static_cast<std::size_t>(station[1]), static_cast<std::size_t>(station[2])));
+      const std::size_t i = find_key(maybe, key);
+      if (i == maybe.size()) continue;
+      if (times[i]++ == 0) first_lines[i] = line;
+      else found.push_back(repeat_of(key, line, static_cast<std::size_t>(first_lines[i]), static_cast<std::size_t>(times[i])));
     }
   }
 }
@@ -172,7 +197,7 @@ void listed_stations::name_repeats(const std::vector<std::uint64_t>& maybe, std:
 std::vector<listed_stations::repeat> listed_stations::repeats() {
   std::vector<repeat> found;
   if (count() < 2) return found;
-  const std::vector<std::uint64_t> maybe = maybe_listed_again();
+  std::vector<std::uint64_t> maybe = maybe_listed_again();
   if (!maybe.empty()) name_repeats(maybe, found);
   return found;
 }

@@ -14,10 +14,10 @@
 // keyed by its number.
 //
 // The comparing is done once, at the summary's end: a bit set of 16 bits
-// a station, which stays in the cache, finds the few stations whose bit
-// another set first and that may have been listed before; a second pass
-// over the stations, with the lines added up from the steps, names those
-// that were.
+// a station (in the cache up to a few hundred thousand of them) finds the
+// few stations whose bit another set first and that may have been listed
+// before; a second pass over the stations, with the lines added up from
+// the steps, names those that were.
 #pragma once
 
 #include <array>
@@ -110,7 +110,7 @@ class listed_stations {
   // The keys of the stations that may have been listed before them.
   std::vector<std::uint64_t> maybe_listed_again();
   // Adds to `found` the stations of `maybe` that were.
-  void name_repeats(const std::vector<std::uint64_t>& maybe, std::vector<repeat>& found);
+  void name_repeats(std::vector<std::uint64_t>& maybe, std::vector<repeat>& found);
   void note_other(std::string_view entry, std::size_t line);
   // The repeat of the station of `key`.
   repeat repeat_of(std::uint64_t key, std::size_t line, std::size_t first_line, std::size_t times) const;
@@ -127,8 +127,8 @@ class listed_stations {
   std::string other_calls_;
   std::vector<std::size_t> other_ends_;
   // The comparing's memory, kept for the next summary: a bit per place
-  // for the stations, then for those that may be listed again, and a
-  // table of the latter's listings.
+  // for the stations, then for those that may be listed again, and the
+  // latter's first lines and listings so far.
   std::vector<std::uint64_t> seen_bits_, maybe_bits_, listings_;
 };
 

@@ -93,6 +93,24 @@ sed -E 's/^QD([0-9]+) /QX\1 /' big.txt >dupes.txt
 tool "Alpha Club" -o dupes-report.txt dupes.txt 2>err >/dev/null
 check "200,000 entries with repeats: duplicate warnings" test "$(grep -c '^Duplicat call: QX' err)" -eq 20000
 
+# A block of 100,000 stations pasted twice: each is named as listed twice,
+# three of them by line and the rest counted, in time that grows with the
+# stations (a search among them by a fixed hash, which callsigns can be
+# chosen to crowd, would grow with their square).
+awk 'BEGIN {
+  printf "2009 Big\r\n"
+  for (copy = 0; copy < 2; copy++) {
+    printf "~~~~\r\nCall        Score  Club\r\nSingle Op\r\n"
+    for (n = 0; n < 100000; n++) printf "Q%-11d%5d  Alpha Club\r\n", n, 1
+  }
+}' >twice.txt
+timeout 300 "${runner[@]}" "$exe" "Alpha Club" -o twice-report.txt twice.txt 2>err >/dev/null
+check "100,000 stations listed twice: status" test $? -eq 0
+check "100,000 stations listed twice: the first named" \
+  grep -q '^twice.txt:100008: Station "Q0" listed twice, here and on line 5: its score was counted twice' err
+check "100,000 stations listed twice: the rest counted" \
+  grep -q '^twice.txt: ... and 99997 more lines like it (stations listed more than once)' err
+
 # A club name of 100,000 characters (more than standard error's buffer, and
 # near the longest argument Linux takes): never in a 255-byte line, and kept
 # whole in every line that names it, each written in one piece.

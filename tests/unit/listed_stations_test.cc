@@ -68,6 +68,12 @@ TEST(ListedStations, EveryShapeOfCallsign) {
        {{"Q1\0A    1 A"s, 1}, {"Q1      2 A", 2}, {"Q1\0A    3 A"s, 3}, {"Q1\0\0   4 A"s, 4}},
        "Q1\\0A line 3 first 1 times 2\n"},
       {"no callsign", {{"   (( ", 1}, {"(", 2}, {"", 3}}, ""},
+      {"a tab is part of the callsign", {{"Q1\tAA 5 A", 1}, {"Q1 6 A", 2}, {"Q1\tAA 7 A", 3}},
+       "Q1\tAA line 3 first 1 times 2\n"},
+      {"\"(\" then a space, in the first eight bytes", {{"Q1A(B 5 A", 1}, {"Q1A 6 A", 2}}, "Q1A line 2 first 1 times 2\n"},
+      {"bytes above 0x7F", {{"\xC3\xA9Q1 5 A", 1}, {"\xC3\xA9Q2 5 A", 2}, {"\xC3\xA9Q1 6 A", 3}},
+       "\xC3\xA9Q1 line 3 first 1 times 2\n"},
+      {"two pieces of one long line", {{"Q1AA 1 A", 7}, {"Q1AA 2 A", 7}}, "Q1AA line 7 first 7 times 2\n"},
       {"lines far apart", {{"Q1AA 1 A", 1}, {"Q1AA 1 A", 100000}, {"Q1AA 1 A", 100254}, {"Q1AA 1 A", 100255}},
        "Q1AA line 100000 first 1 times 2\nQ1AA line 100254 first 1 times 3\n"
        "Q1AA line 100255 first 1 times 4\n"},
