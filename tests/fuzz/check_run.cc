@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fault_in.h"
+#include "listed_stations.h"
 #include "memory_env.h"
 #include "random_delays.h"
 #include "reference.h"
@@ -107,10 +108,11 @@ std::string check_case(const run_case& c) {
   // Between them, the warnings: the duplicate callsigns as the reference
   // has them, and every other one naming an input or the command line.
   // The stations listed again are named one by one, the first few of an
-  // input, then counted: together, as many as the reference finds.
+  // input, then counted: as the reference finds them, in line order.
   std::string duplicates;
-  std::uint64_t repeats = 0;
-  constexpr std::string_view more_repeats = " more lines like it (stations listed more than once)";
+  std::vector<std::string> listed(inputs.size());
+  std::vector<std::uint64_t> listed_more(inputs.size());
+  constexpr std::string_view more_listed = " more lines like it (stations listed more than once)";
   for (const std::string& line :
        split(std::string_view(after_banner).substr(0, after_banner.size() - tail.size()), "\n")) {
     if (line.empty()) continue;
@@ -126,16 +128,29 @@ std::string check_case(const run_case& c) {
       std::string_view rest = std::string_view(line).substr(name.size());
       const std::size_t digits = rest.find_first_not_of("0123456789");
       if (digits != 0 && digits != std::string_view::npos && rest.substr(digits).starts_with(": Station \""))
-        ++repeats;
-      if (rest.starts_with(" ... and ") && rest.ends_with(more_repeats))
-        repeats += std::stoull(std::string(rest.substr(9, rest.size() - 9 - more_repeats.size())));
+        listed[i] += line + "\n";
+      if (rest.starts_with(" ... and ") && rest.ends_with(more_listed))
+        listed_more[i] = std::stoull(std::string(rest.substr(9, rest.size() - 9 - more_listed.size())));
     }
     if (!named) return "warning names no input: " + line;
   }
   if (duplicates != expected.warnings) return "duplicate callsign warnings differ from the reference";
-  if (repeats != expected.repeats)
-    return "stations listed again: " + std::to_string(repeats) + " named, the reference finds " +
-           std::to_string(expected.repeats);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::vector<reference::listed_again>& want = expected.repeats[i];
+    std::string shown;
+    for (std::size_t k = 0; k < want.size() && k < 3; ++k) {
+      listed_stations::repeat again;
+      again.line = want[k].line;
+      again.first_line = want[k].first_line;
+      again.times = want[k].times;
+      again.long_call = want[k].call;
+      shown += "input" + std::to_string(i) + ".txt:" + std::to_string(want[k].line) + ": " +
+               listed_again_message(again) + "\n";
+    }
+    if (listed[i] != shown) return "stations listed again in input " + std::to_string(i) + " differ from the reference";
+    if (listed_more[i] != (want.size() > 3 ? want.size() - 3 : 0))
+      return "stations listed again in input " + std::to_string(i) + ": another count than the reference's";
+  }
 
   // Independently of the reference: every report line before the total
   // line is empty or a line of an input.

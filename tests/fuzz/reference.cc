@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -32,9 +33,12 @@ bool title(const std::string& line) {
 struct run_state {
   std::string club, marker, heading, category, report, warnings;
   std::string other;  // the club name in an older code page, for this input
-  std::uint64_t total = 0, count = 0, repeats = 0;
-  std::vector<std::string> pending;
-  std::set<std::string> calls, stations;
+  std::uint64_t total = 0, count = 0;
+  std::size_t line_number = 0;  // of the line being read
+  std::vector<std::pair<std::string, std::size_t>> pending;  // entries and their lines
+  std::set<std::string> calls;
+  std::map<std::string, std::pair<std::size_t, std::size_t>> stations;  // first line, listings
+  std::vector<std::vector<listed_again>> repeats{{}};
   state now = state::seek_title;
   bool later = false;
 
@@ -45,14 +49,16 @@ struct run_state {
     report += category + "\r\n";
     bool multi = has(category, "M/S") || has(category, "M/2") || has(category, "M/M") ||
                  has(category, "Multi-Op");
-    for (const std::string& entry : pending) {
+    for (const auto& [entry, line] : pending) {
       report += entry + "\r\n";
       ++count;
       if (at != std::string::npos) score(entry, at + 4);
       std::size_t b = entry.find_first_not_of(" (");
       if (b == std::string::npos) continue;
       std::string call = entry.substr(b, entry.find_first_of(" (", b) - b);
-      if (!stations.insert(call).second) ++repeats;
+      auto [station, first] = stations.try_emplace(call, line, 0);
+      if (++station->second.second > 1)
+        repeats.back().push_back({line, call, station->second.first, station->second.second});
       if (multi && !calls.insert(call).second) warnings += "Duplicat call: " + call + "\n";
     }
     report += "\r\n";
@@ -116,7 +122,7 @@ struct run_state {
           if (!calls.empty()) report += text + "\r\n\r\n";
           now = state::operators;
         } else if (has(text, club) || (!other.empty() && has(text, other))) {
-          pending.push_back(text);
+          pending.emplace_back(text, line_number);
         }
         break;
       case state::operators: {
@@ -135,24 +141,37 @@ struct run_state {
     later = true;
     calls.clear();
     stations.clear();
+    repeats.emplace_back();
   }
 };
 
 }  // namespace
 
-std::vector<std::string> lines_of(const std::string& input) {
-  std::vector<std::string> lines;
+std::vector<std::pair<std::string, std::size_t>> numbered_lines_of(const std::string& input) {
+  std::vector<std::pair<std::string, std::size_t>> lines;
+  std::size_t number = 1;
   // A UTF-8 byte-order mark is no part of the first line.
   std::size_t i = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < input.size()) {
     std::size_t j = i;
+    bool ended = false;
     while (j < input.size() && j - i < 255) {
-      if (input[j++] == '\n') break;
+      if (input[j++] == '\n') {
+        ended = true;
+        break;
+      }
     }
     std::string piece = input.substr(i, j - i);
-    lines.push_back(piece.substr(0, piece.find_first_of(std::string("\r\n\0", 3))));
+    lines.emplace_back(piece.substr(0, piece.find_first_of(std::string("\r\n\0", 3))), number);
+    if (ended) ++number;
     i = j;
   }
+  return lines;
+}
+
+std::vector<std::string> lines_of(const std::string& input) {
+  std::vector<std::string> lines;
+  for (auto& [text, number] : numbered_lines_of(input)) lines.push_back(std::move(text));
   return lines;
 }
 
@@ -167,9 +186,13 @@ result run(const std::string& club, const std::vector<std::string>& inputs) {
     const std::string_view head = std::string_view(input).substr(0, 4096);
     const bool ascii = std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     run.other = legacy && (ascii || !is_valid_utf8(head)) ? legacy->bytes : std::string();
-    for (const std::string& text : lines_of(input)) run.line(text);
+    for (const auto& [text, number] : numbered_lines_of(input)) {
+      run.line_number = number;
+      run.line(text);
+    }
     run.end();
   }
+  run.repeats.pop_back();  // the one opened after the last input
   return {run.report, run.warnings, run.total, run.count, run.repeats};
 }
 
