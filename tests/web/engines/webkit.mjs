@@ -320,13 +320,24 @@ export async function launch({ work, fileAccess = true }) {
       },
       async download(selector, name) {
         // WebKit writes NAME.wkdownload and renames it NAME when done; it
-        // would not write over a NAME already there.
+        // would not write over a NAME already there. A large download has
+        // been seen as NAME while still growing: it is taken once its size
+        // has held for a few polls.
         const file = path.join(downloads, name);
         fs.rmSync(file, { force: true });
         await this.click(selector);
-        for (let i = 0; i < 200; ++i) {
-          if (fs.existsSync(file) && !fs.existsSync(`${file}.wkdownload`)) return fs.readFileSync(file);
+        let size = -1;
+        let held = 0;
+        for (let i = 0; i < 400; ++i) {
           await sleep(50);
+          if (!fs.existsSync(file) || fs.existsSync(`${file}.wkdownload`)) {
+            held = 0;
+            continue;
+          }
+          const now = fs.statSync(file).size;
+          held = now === size ? held + 1 : 0;
+          size = now;
+          if (held >= 4) return fs.readFileSync(file);
         }
         return null;
       },
