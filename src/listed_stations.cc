@@ -1,6 +1,7 @@
 #include "listed_stations.h"
 
 #include <algorithm>
+#include <array>
 
 #include "diagnostics.h"
 #include "messages.h"
@@ -28,34 +29,33 @@ unsigned set_bits(std::size_t n, std::size_t per) {
   return std::max(12u, static_cast<unsigned>(std::bit_width(std::uint64_t{n} * per - 1)));
 }
 
-// Sorts `keys`. A heap sort: its time never depends on the keys, and it
-// is small, which matters in the web page.
-void sort_keys(std::vector<std::uint64_t>& keys) {
-  const std::size_t n = keys.size();
-  auto sift_down = [&](std::size_t at, std::size_t end) {
-    for (std::size_t child; (child = 2 * at + 1) < end; at = child) {
-      if (child + 1 < end && keys[child] < keys[child + 1]) ++child;
-      if (keys[at] >= keys[child]) return;
-      std::swap(keys[at], keys[child]);
-    }
-  };
-  for (std::size_t at = n / 2; at-- > 0;) sift_down(at, n);
-  for (std::size_t end = n; end > 1; --end) {
-    std::swap(keys[0], keys[end - 1]);
-    sift_down(0, end - 1);
+// Sorts `keys` by their bytes above the lowest (0 in every key), a byte
+// at a time from the lowest up, through `scratch`: the time never depends
+// on the keys, and no branch does.
+void sort_keys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+  scratch.assign(keys.size(), 0);
+  for (unsigned shift = 8; shift < 64; shift += 8) {
+    std::array<std::size_t, 257> starts{};
+    for (const std::uint64_t key : keys) ++starts[(key >> shift & 0xFF) + 1];
+    if (starts[(keys[0] >> shift & 0xFF) + 1] == keys.size()) continue;  // one byte in all
+    for (std::size_t byte = 0; byte < 256; ++byte) starts[byte + 1] += starts[byte];
+    for (const std::uint64_t key : keys) scratch[starts[key >> shift & 0xFF]++] = key;
+    keys.swap(scratch);
   }
 }
 
-// The index of `key` in the sorted `keys` (its first, if there are more),
-// or keys.size().
+// The index of `key` in the sorted `keys` (the last, if there are more),
+// or keys.size(). Halved without a branch on the keys, which a processor
+// could not guess.
 std::size_t find_key(const std::vector<std::uint64_t>& keys, std::uint64_t key) {
-  std::size_t low = 0, high = keys.size();
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (keys[middle] < key) low = middle + 1;
-    else high = middle;
+  if (keys.empty()) return 0;
+  const std::uint64_t* base = keys.data();
+  for (std::size_t n = keys.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = base[half] <= key ? base + half : base;
+    n -= half;
   }
-  return low < keys.size() && keys[low] == key ? low : keys.size();
+  return *base == key ? static_cast<std::size_t>(base - keys.data()) : keys.size();
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ void listed_stations::name_repeats(std::vector<std::uint64_t>& maybe, std::vecto
   // else on to the search among them, sorted. (A table found by a hash
   // would be faster, but callsigns chosen to crowd one part of it would
   // make the search as slow as the stations squared.)
-  sort_keys(maybe);
+  sort_keys(maybe, listings_);
   const unsigned maybe_size = set_bits(maybe.size(), 64);
   maybe_bits_.assign(std::size_t{1} << (maybe_size - 6), 0);
   std::uint64_t* const maybe_bits = maybe_bits_.data();
