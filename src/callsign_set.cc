@@ -66,19 +66,26 @@ std::size_t callsign_set::unseen(std::size_t shown, std::vector<std::string>& fi
 }
 
 bool callsign_set::insert(std::string_view call) {
+  const std::size_t before = size_;
+  number_of(call);
+  return size_ != before;
+}
+
+std::size_t callsign_set::number_of(std::string_view call) {
   reserve(1);
   std::uint64_t h = hash(call);
   std::size_t i = find_slot(call, h);
-  if (slots_[i].meta != 0) return false;
-  // Callsigns are cut from lines of at most 255 bytes.
-  auto length = static_cast<std::uint32_t>(call.size());
-  std::uint64_t offset = text_.size() + 1;
-  text_.append(reinterpret_cast<const char*>(&length), sizeof length);
-  text_.append(call);
-  slots_[i] = {head_of(call), offset << 24 | meta_key(call, h)};
-  filter_.add(h);
-  ++size_;
-  return true;
+  if (slots_[i].meta == 0) {
+    // Callsigns are cut from lines of at most 255 bytes.
+    auto length = static_cast<std::uint32_t>(call.size());
+    std::uint64_t offset = text_.size() + 1;
+    text_.append(reinterpret_cast<const char*>(&length), sizeof length);
+    text_.append(call);
+    slots_[i] = {head_of(call), offset << 24 | meta_key(call, h)};
+    filter_.add(h);
+    ++size_;
+  }
+  return static_cast<std::size_t>(slots_[i].meta >> 24);
 }
 
 void callsign_set::reserve(std::size_t more) {

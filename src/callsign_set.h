@@ -24,6 +24,11 @@ class callsign_set {
  public:
   // Adds `call`; false when it is already there.
   bool insert(std::string_view call);
+  // Adds `call` if it is not there; either way, its number, which names it
+  // until the set is cleared (the place of its text, from 1).
+  std::size_t number_of(std::string_view call);
+  // The callsign that number_of() gave `number`.
+  std::string_view callsign(std::size_t number) const { return text_at(std::uint64_t{number} << 24); }
   // Inline: most keys asked about are not here, and the filter says so for
   // the price of a hash and one load.
   bool contains(std::string_view call) const { return size_ != 0 && contains(call, hash(call)); }

@@ -87,16 +87,9 @@ void listed_stations::note_other(std::string_view entry, std::size_t line) {
     append(key << 8, line);
     return;
   }
-  // A longer one is numbered by its first listing: its key holds the
-  // number above a zero byte where a short callsign has its first byte.
-  const std::string text(call);
-  std::size_t number = other_ends_.size() + 1;
-  const auto [known, is_new] = other_numbers_.emplace(text, number);
-  if (is_new) {
-    other_calls_ += text;
-    other_ends_.push_back(other_calls_.size());
-  }
-  append(std::uint64_t{known->second} << 16, line);
+  // A longer one is numbered: its key holds the number above a zero byte
+  // where a short callsign has its first byte.
+  append(std::uint64_t{long_calls_.number_of(call)} << 16, line);
 }
 
 listed_stations::repeat listed_stations::repeat_of(std::uint64_t key, std::size_t line, std::size_t first_line,
@@ -106,9 +99,7 @@ listed_stations::repeat listed_stations::repeat_of(std::uint64_t key, std::size_
   again.first_line = first_line;
   again.times = times;
   if ((key >> 8 & 0xFF) == 0) {
-    const auto number = static_cast<std::size_t>(key >> 16);
-    const std::size_t begin = number == 1 ? 0 : other_ends_[number - 2];
-    again.long_call = std::string_view(other_calls_).substr(begin, other_ends_[number - 1] - begin);
+    again.long_call = long_calls_.callsign(static_cast<std::size_t>(key >> 16));
     return again;
   }
   for (key >>= 8; key != 0; key >>= 8) again.short_call[again.short_size++] = static_cast<char>(key & 0xFF);
@@ -120,9 +111,7 @@ void listed_stations::clear() {
   next_ = end_ = nullptr;
   last_line_ = 0;
   far_lines_.clear();
-  other_numbers_.clear();
-  other_calls_.clear();
-  other_ends_.clear();
+  long_calls_.clear();
 }
 
 std::vector<std::uint64_t> listed_stations::maybe_listed_again() {

@@ -28,8 +28,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "callsign_set.h"
 
 namespace tarnquill {
 
@@ -121,11 +122,8 @@ class listed_stations {
   std::uint64_t* end_ = nullptr;      // the end of the chunk being filled
   std::size_t last_line_ = 0;         // the line of the last station
   std::vector<std::size_t> far_lines_;  // the lines reached by a step of `far`, in order
-  // The longer callsigns, numbered from 1 in the order first listed:
-  // their numbers, and their texts one after another with where each ends.
-  std::unordered_map<std::string, std::size_t> other_numbers_;
-  std::string other_calls_;
-  std::vector<std::size_t> other_ends_;
+  // The longer callsigns, and their numbers.
+  callsign_set long_calls_;
   // The comparing's memory, kept for the next summary: a bit per place
   // for the stations, then for those that may be listed again, and the
   // latter's first lines and listings so far.
